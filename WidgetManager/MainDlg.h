@@ -1,0 +1,128 @@
+// CMainDlg: the launcher's hidden main window. It finishes the start-up that
+// the application object began, owns the connection-manager client and the
+// launcher bar, relays the manager's messages to the client and reacts to
+// the client's events, and hosts the handlers of the login flow and of the
+// self-update. Its class "TARVOZEMA:WIDGETMANAGER" and title "MainDlg" let
+// other programs find it.
+#pragma once
+#include "Wcl.h"
+
+#include "LauncherBar.h"
+#include "LauncherRes.h"
+#include "UpdateCheck.h"
+
+class CXCSMManager;
+class CXCSMRelay;
+
+#define MAIN_DLG_CLASS "TARVOZEMA:WIDGETMANAGER"
+#define MAIN_DLG_TITLE "MainDlg"
+
+// Launcher-private messages to this window.
+#define WM_REQUEST_LOGIN (WM_USER + 1002)
+#define WM_START_LOGIN_THREAD (WM_USER + 1003)
+#ifndef WM_XCSM_EVENT
+#define WM_XCSM_EVENT (WM_USER + 1005)
+#endif
+
+// The standard installation's fixed paths of the auxiliary programs.
+#define WIPECART_PATH "C:\\Program Files\\Tarvo Navrel\\NAVREL Launcher\\Wipecart.exe"
+
+// The login thread waits this long for the manager's answer to a registration.
+#define LOGIN_REGISTER_TIMEOUT_MS 7000
+
+// Process-wide login state, written only by the login flow.
+extern char g_szPortalUserId[100];
+extern BOOL g_bLoggedIn;
+
+class CMainDlg : public CDialog {
+public:
+    enum { IDD = IDD_WIDGETMANAGER_DIALOG };
+
+    explicit CMainDlg(CWnd* pParent = nullptr);
+    ~CMainDlg() override;
+
+    // Seams, set before the window is created: the bar to create, the
+    // command line and program folder the start-up reads, the online test.
+    void SetBarFactory(LauncherBarFactory pfn) { m_pfnCreateBar = pfn; }
+    void SetCommandLine(LPCSTR pszCmdLine) { m_strCmdLine = pszCmdLine; }
+    void SetAppDir(LPCSTR pszAppDir) { m_strAppDir = pszAppDir; }
+    void SetOnlineCheck(CUpdateCheck::OnlineCheck pfn) { m_pfnOnline = pfn; }
+
+    BOOL OnInitDialog() override;
+    BOOL DestroyWindow() override;
+
+    const char* GetXcsmNetworkErrorText() const;
+
+    // Self-update (the check's thread and the updater protocol live in CUpdateCheck).
+    BOOL CheckAndStartUpdate(int nMode);
+    BOOL VersionUpdate(int nMode);
+    int GetUpdateDecision() const;
+
+    // Login flow.
+    BOOL StartLogin(BOOL bRequired);
+    int DisplayLoginWindow();
+    void Logout();
+    int ProbeExecutingWidgets(int nMode);
+
+    ILauncherBar* GetBar() const { return m_pBar; }
+    CXCSMManager* GetXcsm() const { return m_pXcsm; }
+
+    CXCSMManager* m_pXcsm;
+    BOOL m_bStartupCheck;
+    BOOL m_bStartupLogin;
+    BOOL m_bLoginRequired;
+    HICON m_hIcon;
+    ILauncherBar* m_pBar;
+    BOOL m_bClosing;
+    BOOL m_bLoginDialogOpen;
+
+protected:
+    void OnOK() override;
+    void OnCancel() override;
+
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnPaint();
+    afx_msg LRESULT OnQueryDragIcon(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnStartLauncher();
+    afx_msg LRESULT OnRequestLogin(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStartLoginThread(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnNcHitTestCaption(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnXcsmCopyData(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg LRESULT OnLoginResponse(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnProcessRegisterMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnXcsmEvent(WPARAM wParam, LPARAM lParam);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CMainDlg(const CMainDlg&) = delete;
+    CMainDlg& operator=(const CMainDlg&) = delete;
+
+    void RunCleanupProgram();
+    void ApplyShape();
+    void OnNetworkEvent(LPARAM lParam);
+    void OnAuthEvent(LPARAM lParam);
+    void OnNetChangeEvent(LPARAM lParam);
+    void OnReregisterEvent();
+    void ClearLoginState();
+    BOOL HasBarWindow() const;
+    BOOL IsOnline() const;
+    void StopLoginThread();
+    static DWORD WINAPI ProcLoginThread(LPVOID pParam);
+    DWORD RunLoginThread();
+    static void Log(int nLine, LPCSTR pszTag, int nNumber);
+
+    CXCSMRelay* m_pRelay;
+    CUpdateCheck* m_pUpdate;
+    LauncherBarFactory m_pfnCreateBar;
+    CUpdateCheck::OnlineCheck m_pfnOnline;
+    CString m_strCmdLine;
+    CString m_strAppDir;
+    BOOL m_bComInitialized;
+    HANDLE m_hLoginThread;
+    HANDLE m_hLoginStop;
+};
+
+// Opens or creates the named auto-reset event, sets it and closes it.
+void SetNamedEvent(LPCSTR pszName);

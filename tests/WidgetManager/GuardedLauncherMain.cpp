@@ -1,0 +1,60 @@
+// A test build of "Navrel Launcher.exe": the same program with a vectored
+// exception handler that writes every fatal exception to the file named by
+// NAVREL_FATAL_LOG. Under Wine (as on 64-bit Windows) an access violation in
+// a window procedure reached by another process's SendMessage is swallowed
+// and the process lives on, so hostile-input tests read this file instead of
+// only checking that the launcher is still running.
+#include "WidgetManagerApp.h"
+
+#include <stdio.h>
+
+CWidgetManagerApp theApp;
+
+namespace {
+
+char g_logPath[MAX_PATH];
+
+bool IsFatal(DWORD code)
+{
+    switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_PRIV_INSTRUCTION:
+    case EXCEPTION_STACK_OVERFLOW:
+    case 0xC0000374:  // heap corruption
+    case 0xC0000409:  // stack buffer overrun
+        return true;
+    default:
+        return false;
+    }
+}
+
+LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
+{
+    if (!info || !info->ExceptionRecord || !IsFatal(info->ExceptionRecord->ExceptionCode)) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    HANDLE file = CreateFileA(g_logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        char line[96];
+        int n = _snprintf(line, sizeof(line), "fatal exception 0x%08lX at %p\r\n",
+                          info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
+        DWORD written = 0;
+        if (n > 0) WriteFile(file, line, (DWORD)n, &written, nullptr);
+        CloseHandle(file);
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
+{
+    DWORD n = GetEnvironmentVariableA("NAVREL_FATAL_LOG", g_logPath, sizeof(g_logPath));
+    if (n > 0 && n < sizeof(g_logPath)) AddVectoredExceptionHandler(1, OnException);
+    return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
+}

@@ -1,0 +1,322 @@
+#include "LauncherHarness.h"
+
+#include <stdio.h>
+#include <string.h>
+
+namespace launchertest {
+
+const char kAppDir[] = "C:\\Program Files\\Tarvo Navrel\\NAVREL Launcher\\";
+const char kManagerPath[] = "C:\\Program Files\\Tarvo-Navrel\\NavrelCM\\XCM.exe";
+const char kManagerClass[] = "826115EF-7F35-4eee-B551-D3A17AA1852D";
+const char kMainClass[] = "TARVOZEMA:WIDGETMANAGER";
+const char kBarTitle[] = "Navrel Launcher";
+
+std::string ReadFileText(const std::string& path)
+{
+    std::string text;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return text;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) text.append(buf, n);
+    fclose(f);
+    return text;
+}
+
+bool WriteFileText(const std::string& path, const std::string& text)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+    return true;
+}
+
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::string text = ReadFileText(path);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        pos = end + 1;
+    }
+    return lines;
+}
+
+size_t LineCount(const std::string& path)
+{
+    return ReadLines(path).size();
+}
+
+bool HasLine(const std::string& path, const std::string& part)
+{
+    for (const std::string& l : ReadLines(path))
+        if (l.find(part) != std::string::npos) return true;
+    return false;
+}
+
+bool WaitForLine(const std::string& path, const std::string& part, DWORD timeoutMs, size_t from)
+{
+    return testsupport::PumpUntil(
+        [&] {
+            std::vector<std::string> lines = ReadLines(path);
+            for (size_t i = from; i < lines.size(); ++i)
+                if (lines[i].find(part) != std::string::npos) return true;
+            return false;
+        },
+        timeoutMs);
+}
+
+bool FileExists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+namespace {
+
+struct FindArgs {
+    DWORD pid;
+    const char* cls;
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK FindProc(HWND hWnd, LPARAM lp)
+{
+    FindArgs* a = reinterpret_cast<FindArgs*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hWnd, &pid);
+    if (a->pid && pid != a->pid) return TRUE;
+    char buf[256];
+    if (a->cls) {
+        GetClassNameA(hWnd, buf, sizeof(buf));
+        if (strcmp(buf, a->cls) != 0) return TRUE;
+    }
+    if (a->title) {
+        GetWindowTextA(hWnd, buf, sizeof(buf));
+        if (strcmp(buf, a->title) != 0) return TRUE;
+    }
+    a->found = hWnd;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND FindProcessWindow(DWORD pid, const char* className, const char* title)
+{
+    FindArgs args = {pid, className, title, nullptr};
+    EnumWindows(FindProc, reinterpret_cast<LPARAM>(&args));
+    return args.found;
+}
+
+void RestoreInstalledPeers()
+{
+    for (const char* name : {"Wipecart.exe", "Revwatch.exe"}) {
+        std::string from = testsupport::BinDir() + "\\" + name;
+        std::string to = std::string(kAppDir) + name;
+        CopyFileA(from.c_str(), to.c_str(), FALSE);
+    }
+    DeleteFileA((std::string(kAppDir) + "update").c_str());
+}
+
+Scratch::Scratch(const std::string& name) : m_dir(testsupport::ScratchDir(name))
+{
+    SetEnvironmentVariableA("NAVREL_PEER_LOG_DIR", m_dir.c_str());
+    SetEnvironmentVariableA("NAVREL_BAR_TRACE", BarTrace().c_str());
+    SetEnvironmentVariableA("REVWATCH_CHECK_ANSWER", nullptr);
+    SetEnvironmentVariableA("REVWATCH_UPDATE_ANSWER", nullptr);
+    RestoreInstalledPeers();
+}
+
+Scratch::~Scratch()
+{
+    SetEnvironmentVariableA("NAVREL_PEER_LOG_DIR", nullptr);
+    SetEnvironmentVariableA("NAVREL_BAR_TRACE", nullptr);
+    SetEnvironmentVariableA("REVWATCH_CHECK_ANSWER", nullptr);
+    SetEnvironmentVariableA("REVWATCH_UPDATE_ANSWER", nullptr);
+    RestoreInstalledPeers();
+}
+
+bool Manager::Start(const std::string& recordPath, const std::string& args)
+{
+    std::string all = "\"record:" + recordPath + "\"";
+    if (!args.empty()) all += " " + args;
+    if (!m_process.Start(kManagerPath, all)) return false;
+    return testsupport::PumpUntil([&] { return Hwnd() != nullptr; }, 15000);
+}
+
+HWND Manager::Hwnd() const
+{
+    return FindProcessWindow(m_process.Pid(), kManagerClass, nullptr);
+}
+
+bool Manager::Command(const std::string& text)
+{
+    HWND h = Hwnd();
+    if (!h) return false;
+    return SendCopyData(h, nullptr, 0x5843, text.data(), (DWORD)text.size()) != -1;
+}
+
+LRESULT SendCopyData(HWND target, HWND sender, ULONG_PTR kind, const void* data, DWORD size)
+{
+    COPYDATASTRUCT cds;
+    cds.dwData = kind;
+    cds.cbData = size;
+    cds.lpData = const_cast<void*>(data);
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(target, WM_COPYDATA, (WPARAM)sender, (LPARAM)&cds, SMTO_NORMAL, 10000, &result))
+        return -1;
+    return (LRESULT)result;
+}
+
+Launcher::~Launcher()
+{
+    Kill();
+}
+
+bool Launcher::Start(const std::string& args, const std::string& stderrPath)
+{
+    return StartProgram("Navrel Launcher.exe", args, stderrPath);
+}
+
+bool Launcher::StartGuarded(const std::string& args, const std::string& fatalLog)
+{
+    // It runs from the program folder like the real one, since the launcher
+    // finds its peers and settings relative to its own path.
+    std::string from = testsupport::BinDir() + "\\NavrelLauncherGuarded.exe";
+    std::string to = std::string(kAppDir) + "NavrelLauncherGuarded.exe";
+    if (!CopyFileA(from.c_str(), to.c_str(), FALSE)) return false;
+    DeleteFileA(fatalLog.c_str());
+    SetEnvironmentVariableA("NAVREL_FATAL_LOG", fatalLog.c_str());
+    bool ok = StartProgram("NavrelLauncherGuarded.exe", args, std::string());
+    SetEnvironmentVariableA("NAVREL_FATAL_LOG", nullptr);
+    return ok;
+}
+
+bool Launcher::StartProgram(const std::string& file, const std::string& args, const std::string& stderrPath)
+{
+    Kill();
+    std::string exe = std::string(kAppDir) + file;
+    std::string cmd = "\"" + exe + "\"";
+    if (!args.empty()) cmd += " " + args;
+    std::vector<char> buf(cmd.begin(), cmd.end());
+    buf.push_back('\0');
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    HANDLE hErr = nullptr;
+    if (!stderrPath.empty()) {
+        SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+        hErr = CreateFileA(stderrPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hErr != INVALID_HANDLE_VALUE) {
+            si.dwFlags = STARTF_USESTDHANDLES;
+            si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+            si.hStdOutput = hErr;
+            si.hStdError = hErr;
+        } else {
+            hErr = nullptr;
+        }
+    }
+    BOOL ok = CreateProcessA(exe.c_str(), buf.data(), nullptr, nullptr, hErr != nullptr, 0, nullptr, kAppDir,
+                             &si, &m_pi);
+    if (hErr) CloseHandle(hErr);
+    if (!ok) {
+        m_pi = PROCESS_INFORMATION();
+        return false;
+    }
+    CloseHandle(m_pi.hThread);
+    m_pi.hThread = nullptr;
+    return true;
+}
+
+bool Launcher::IsRunning() const
+{
+    return m_pi.hProcess && WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+int Launcher::Wait(DWORD timeoutMs)
+{
+    if (!m_pi.hProcess) return -1;
+    if (!testsupport::PumpUntil([&] { return !IsRunning(); }, timeoutMs)) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(m_pi.hProcess, &code);
+    return (int)code;
+}
+
+HWND Launcher::WaitForBar(DWORD timeoutMs) const
+{
+    HWND found = nullptr;
+    testsupport::PumpUntil([&] { return (found = FindProcessWindow(Pid(), nullptr, kBarTitle)) != nullptr; },
+                           timeoutMs);
+    return found;
+}
+
+HWND Launcher::WaitForMain(DWORD timeoutMs) const
+{
+    HWND found = nullptr;
+    testsupport::PumpUntil([&] { return (found = FindProcessWindow(Pid(), kMainClass, nullptr)) != nullptr; },
+                           timeoutMs);
+    return found;
+}
+
+bool Launcher::Close(DWORD timeoutMs)
+{
+    HWND bar = FindProcessWindow(Pid(), nullptr, kBarTitle);
+    if (bar) PostMessageA(bar, WM_CLOSE, 0, 0);
+    return Wait(timeoutMs) != -1;
+}
+
+void Launcher::Kill()
+{
+    if (!m_pi.hProcess) return;
+    if (IsRunning()) {
+        TerminateProcess(m_pi.hProcess, 1);
+        WaitForSingleObject(m_pi.hProcess, 5000);
+    }
+    CloseHandle(m_pi.hProcess);
+    m_pi = PROCESS_INFORMATION();
+}
+
+namespace {
+
+void PutName(std::vector<BYTE>& out, const std::string& name)
+{
+    size_t n = name.size() + 1;
+    out.push_back((BYTE)(n >> 8));
+    out.push_back((BYTE)n);
+    out.insert(out.end(), name.begin(), name.end());
+    out.push_back(0);
+}
+
+void Put32(std::vector<BYTE>& out, int v)
+{
+    for (int s = 24; s >= 0; s -= 8) out.push_back((BYTE)((unsigned)v >> s));
+}
+
+}  // namespace
+
+std::vector<BYTE> XcsmMessage(const char* first, const char* value,
+                              const std::vector<std::pair<std::string, int>>& ints)
+{
+    std::vector<BYTE> out(1, 0);
+    PutName(out, first);
+    out.push_back(3);
+    std::string v = value;
+    Put32(out, (int)v.size() + 1);
+    out.insert(out.end(), v.begin(), v.end());
+    out.push_back(0);
+    for (const auto& item : ints) {
+        PutName(out, item.first);
+        out.push_back(2);
+        Put32(out, 4);
+        Put32(out, item.second);
+    }
+    return out;
+}
+
+}  // namespace launchertest

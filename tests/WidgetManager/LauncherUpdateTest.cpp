@@ -1,0 +1,96 @@
+// The start-up's update decision through the stand-in updater, and the
+// hand-over of a downloaded updater.
+#include <gtest/gtest.h>
+
+#include "LauncherHarness.h"
+#include "UpdateCheck.h"
+
+using namespace launchertest;
+using testsupport::PumpUntil;
+
+namespace {
+
+const DWORD kStartMs = 30000;
+
+class LauncherUpdateTest : public ::testing::Test {
+protected:
+    Scratch scratch{"launcher-update"};
+    Launcher launcher;
+};
+
+TEST_F(LauncherUpdateTest, NoUpdateStartsTheBarAfterTheCheck)
+{
+    ASSERT_TRUE(launcher.Start(""));
+    ASSERT_NE(nullptr, launcher.WaitForBar(kStartMs));
+    std::vector<std::string> lines = ReadLines(scratch.RevwatchLog());
+    ASSERT_GE(lines.size(), 2u);
+    char expected[32];
+    sprintf(expected, "cmd=%lu,0", launcher.Pid());
+    EXPECT_NE(std::string::npos, lines[0].find(expected)) << lines[0];
+    EXPECT_EQ("answer=-4,0", lines[1]);
+    EXPECT_TRUE(launcher.Close(20000));
+}
+
+TEST_F(LauncherUpdateTest, ResFlagsSkipTheCheck)
+{
+    for (const char* flag : {"res:-1", "res:1", "res:0"}) {
+        SCOPED_TRACE(flag);
+        ASSERT_TRUE(launcher.Start(flag));
+        ASSERT_NE(nullptr, launcher.WaitForBar(kStartMs));
+        EXPECT_TRUE(launcher.Close(20000));
+        RestoreInstalledPeers();
+    }
+    EXPECT_FALSE(FileExists(scratch.RevwatchLog()));
+}
+
+TEST_F(LauncherUpdateTest, UpdateReadyAtStartUpHandsOverToTheUpdater)
+{
+    SetEnvironmentVariableA("REVWATCH_CHECK_ANSWER", "3,120");
+    ASSERT_TRUE(launcher.Start(""));
+    // The upgrade message comes before any bar.
+    HWND box = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return (box = FindProcessWindow(launcher.Pid(), "#32770", "Tarvo NAVREL Launcher 업그레이드")) != nullptr; },
+        kStartMs));
+    EXPECT_EQ(nullptr, FindProcessWindow(launcher.Pid(), nullptr, kBarTitle));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    // The updater is started in update mode and its answer 0 ends the launcher.
+    EXPECT_EQ(0, launcher.Wait(kStartMs));
+    char expected[32];
+    sprintf(expected, "cmd=%lu,1", launcher.Pid());
+    EXPECT_TRUE(HasLine(scratch.RevwatchLog(), expected));
+    EXPECT_FALSE(HasLine(scratch.BarTrace(), "CreateBar"));
+}
+
+TEST_F(LauncherUpdateTest, DownloadedUpdaterReplacesTheOldOne)
+{
+    std::string update = std::string(kAppDir) + "update";
+    std::string updater = std::string(kAppDir) + "Revwatch.exe";
+    ASSERT_TRUE(WriteFileText(update, "the new updater"));
+    ASSERT_TRUE(launcher.Start("res:0"));
+    ASSERT_NE(nullptr, launcher.WaitForBar(kStartMs));
+    EXPECT_FALSE(FileExists(update));
+    EXPECT_EQ("the new updater", ReadFileText(updater));
+    EXPECT_TRUE(launcher.Close(20000));
+}
+
+TEST(UpdateCheck, OfflineStartsNoCheck)
+{
+    CUpdateCheck check(nullptr, "C:\\nowhere\\", 1000);
+    check.SetOnlineCheck([]() -> BOOL { return FALSE; });
+    g_bUpdateCheckStarted = TRUE;
+    EXPECT_FALSE(check.CheckAndStartUpdate(1));
+    EXPECT_FALSE(g_bUpdateCheckStarted);
+    EXPECT_FALSE(check.IsAnswerExpected());
+}
+
+TEST(UpdateCheck, AnswersAreExpectedOnlyFromAStartedUpdater)
+{
+    // An updater that cannot be started leaves nothing to expect, so a
+    // stray "Launcher_Version_Msg" from another program is not obeyed.
+    CUpdateCheck check(nullptr, "C:\\nowhere\\", 1000);
+    EXPECT_TRUE(check.VersionUpdate(0));
+    EXPECT_FALSE(check.IsAnswerExpected());
+}
+
+}  // namespace
