@@ -16,9 +16,12 @@ target_link_options(suite_options INTERFACE -static -static-libgcc -static-libst
 # Resource scripts are UTF-8 and carry Korean text.
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001 -I${SUITE_ROOT}/res" CACHE STRING "" FORCE)
 
-# suite_test(NAME SOURCES ... LIBS ...): one GoogleTest program, run once under Wine.
+# suite_test(NAME [DESKTOP] SOURCES ... LIBS ...): one GoogleTest program, run
+# once under Wine. DESKTOP: it shows windows that take the focus or reads the
+# screen, so it never runs beside another such program (a window of one would
+# steal the focus of the other's and close its menus).
 function(suite_test name)
-  cmake_parse_arguments(ST "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ST "DESKTOP" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ST_SOURCES})
   target_link_libraries(${name} PRIVATE suite_options test_support gtest gmock ${ST_LIBS})
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no
@@ -27,4 +30,7 @@ function(suite_test name)
     set(ST_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ST_TIMEOUT})
+  if(ST_DESKTOP)
+    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK desktop)
+  endif()
 endfunction()

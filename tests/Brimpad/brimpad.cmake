@@ -2,7 +2,7 @@
 # against the platform's XML DOM. The launcher's copy is the wider one (it has
 # the login request).
 if(TARGET Brimpad_launcher)
-  suite_test(test_brimpad
+  suite_test(test_brimpad DESKTOP
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/BrimpadRequestTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/BrimpadParserTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/BrimpadRepliesTest.cpp

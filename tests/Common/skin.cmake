@@ -11,5 +11,5 @@ if(TARGET Pictova AND TARGET Common_launcher)
   endif()
   suite_test(test_skin SOURCES ${SKIN_TEST_SOURCES} LIBS ${SKIN_TEST_LIBS})
   # It moves the real pointer and reads the screen: one such program at a time.
-  set_tests_properties(test_skin PROPERTIES RESOURCE_LOCK pointer)
+  set_tests_properties(test_skin PROPERTIES RESOURCE_LOCK desktop)
 endif()

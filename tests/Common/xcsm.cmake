@@ -17,7 +17,7 @@ if(TARGET Common_launcher AND TARGET Common_widget AND TARGET XCM)
     if(TARGET Tellhold)
       add_dependencies(${t} Tellhold Tellhold_partial)
     endif()
-    set_tests_properties(${t} PROPERTIES RESOURCE_LOCK "xcm;navrel-registry")
+    set_tests_properties(${t} PROPERTIES RESOURCE_LOCK "xcm;navrel-registry;desktop")
   endforeach()
 
   # Encode and decode per message; a benchmark, not a test. It runs from a

@@ -20,5 +20,5 @@ if(TARGET NavrelLauncher AND TARGET XCM AND TARGET Revwatch AND TARGET Wipecart)
   # One launcher at a time per prefix (its named events and window title),
   # one window of the manager's class, and the launcher's registry keys.
   set_tests_properties(test_launcher PROPERTIES FIXTURES_REQUIRED navrel_layout
-    RESOURCE_LOCK "navrel-registry;navrel-launcher;xcm")
+    RESOURCE_LOCK "navrel-registry;navrel-launcher;xcm;desktop")
 endif()
