@@ -5,6 +5,7 @@
 // and the process lives on, so hostile-input tests read this file instead of
 // only checking that the launcher is still running.
 #include "WidgetManagerApp.h"
+#include "FatalException.h"
 
 #include <stdio.h>
 
@@ -14,27 +15,9 @@ namespace {
 
 char g_logPath[MAX_PATH];
 
-bool IsFatal(DWORD code)
-{
-    switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION:
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
-    case EXCEPTION_DATATYPE_MISALIGNMENT:
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-    case EXCEPTION_PRIV_INSTRUCTION:
-    case EXCEPTION_STACK_OVERFLOW:
-    case 0xC0000374:  // heap corruption
-    case 0xC0000409:  // stack buffer overrun
-        return true;
-    default:
-        return false;
-    }
-}
-
 LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
 {
-    if (!info || !info->ExceptionRecord || !IsFatal(info->ExceptionRecord->ExceptionCode)) {
+    if (!info || !info->ExceptionRecord || !testsupport::IsFatalExceptionCode(info->ExceptionRecord->ExceptionCode)) {
         return EXCEPTION_CONTINUE_SEARCH;
     }
     HANDLE file = CreateFileA(g_logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -10,6 +10,7 @@ if(TARGET NavrelLauncher AND TARGET XCM AND TARGET Revwatch AND TARGET Wipecart)
   # the hostile-input tests.
   add_executable(NavrelLauncherGuarded WIN32 ${CMAKE_CURRENT_LIST_DIR}/GuardedLauncherMain.cpp)
   target_link_libraries(NavrelLauncherGuarded PRIVATE launcher_core launcher_resources)
+  target_include_directories(NavrelLauncherGuarded PRIVATE ${SUITE_ROOT}/tests/support)
 
   suite_test(test_launcher
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/LauncherHarness.cpp ${CMAKE_CURRENT_LIST_DIR}/LauncherStartupTest.cpp

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "FatalException.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -187,28 +188,9 @@ namespace {
 
 volatile LONG g_fatalCount = 0;
 
-bool IsFatal(DWORD code)
-{
-    switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION:
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
-    case EXCEPTION_DATATYPE_MISALIGNMENT:
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-    case EXCEPTION_PRIV_INSTRUCTION:
-    case EXCEPTION_STACK_OVERFLOW:
-    case EXCEPTION_IN_PAGE_ERROR:
-    case 0xC0000374:  // heap corruption
-    case 0xC0000409:  // stack buffer overrun
-        return true;
-    default:
-        return false;
-    }
-}
-
 LONG CALLBACK VectoredHandler(EXCEPTION_POINTERS* info)
 {
-    if (info && info->ExceptionRecord && IsFatal(info->ExceptionRecord->ExceptionCode)) {
+    if (info && info->ExceptionRecord && IsFatalExceptionCode(info->ExceptionRecord->ExceptionCode)) {
         InterlockedIncrement(&g_fatalCount);
         char line[128];
         _snprintf(line, sizeof(line), "fatal exception 0x%08lX at %p\n",
