@@ -1,5 +1,7 @@
 #include "SystemLookup.h"
 
+#include "RegistryKey.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -9,41 +11,17 @@ namespace {
 
 char g_szBrowserPath[260];
 
-class CRegKeyHandle {
-public:
-    CRegKeyHandle() : m_hKey(NULL) {}
-    ~CRegKeyHandle()
-    {
-        if (m_hKey) RegCloseKey(m_hKey);
-    }
-    CRegKeyHandle(const CRegKeyHandle&) = delete;
-    CRegKeyHandle& operator=(const CRegKeyHandle&) = delete;
-    HKEY* Out() { return &m_hKey; }
-    HKEY Get() const { return m_hKey; }
-
-private:
-    HKEY m_hKey;
-};
-
 }  // namespace
 
 const char* FindInternetExplorer()
 {
     static const char kSuffix[] = "\\iexplore.exe";
-    CRegKeyHandle key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\IE Setup\\Setup", 0, KEY_READ | KEY_WOW64_32KEY,
-                      key.Out()) != ERROR_SUCCESS) {
+    CRegistryKey key;
+    if (!key.Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\IE Setup\\Setup", KEY_READ | KEY_WOW64_32KEY))
         return NULL;
-    }
-    // One byte is kept back so that a value stored without its zero still
-    // ends inside the buffer.
     char value[sizeof(g_szBrowserPath)] = {};
-    DWORD type = 0;
-    DWORD size = sizeof(value) - 1;
-    if (RegQueryValueExA(key.Get(), "Path", NULL, &type, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS)
-        return NULL;
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return NULL;
-    value[size < sizeof(value) ? size : sizeof(value) - 1] = '\0';
+    if (!key.QueryText("Path", value, sizeof(value))) return NULL;
+    DWORD type = key.m_dwType;
 
     char path[sizeof(g_szBrowserPath)] = {};
     if (type == REG_EXPAND_SZ) {

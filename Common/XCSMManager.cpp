@@ -4,7 +4,6 @@
 #include "XCSMReader.h"
 #include "XCSMSettings.h"
 
-#include <mbstring.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -50,11 +49,6 @@ const char* const kErrorTexts[] = {
     "PIN Number가 block 되었습니다.",
     "공유용상품 및 선불패킷 사용자이기 때문에 서비스 불가합니다.",
 };
-
-BOOL SameName(LPCSTR a, LPCSTR b)
-{
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b)) == 0;
-}
 
 void CopyCut(char* dest, LPCSTR src)
 {
@@ -305,8 +299,8 @@ int CXCSMManager::OnXCSMNotify(const BYTE* message, DWORD size)
     memcpy(name, message + 3, n);
     name[n - 1] = '\0';
     Log(__LINE__, "OnXCSMNotify - Key1", name, 0);
-    if (SameName(name, "inform")) return ProcessResXCSM(message + 4 + n, size - 4 - n);
-    if (SameName(name, "notify")) return ProcessNotifyXCSM(message + 4 + n, size - 4 - n);
+    if (CXCSMReader::SameName(name, "inform")) return ProcessResXCSM(message + 4 + n, size - 4 - n);
+    if (CXCSMReader::SameName(name, "notify")) return ProcessNotifyXCSM(message + 4 + n, size - 4 - n);
     return 0;
 }
 
@@ -338,19 +332,19 @@ int CXCSMManager::ProcessResXCSM(const BYTE* position, DWORD left)
     char name[XCSM_MAX_TEXT + 1] = {};
     if (!reader.ReadHead(name, sizeof(name))) return 1;
     Log(__LINE__, "ProcessResXCSM - inform", name, 0);
-    if (SameName(name, "REGSVC")) {
+    if (CXCSMReader::SameName(name, "REGSVC")) {
         OnRegisterAnswer(reader, answerEvent.Get());
-    } else if (SameName(name, "GETAUTH")) {
+    } else if (CXCSMReader::SameName(name, "GETAUTH")) {
         OnAuthAnswer(reader, answerEvent.Get());
-    } else if (SameName(name, "GET_BSID")) {
+    } else if (CXCSMReader::SameName(name, "GET_BSID")) {
         OnBsidAnswer(reader);
-    } else if (SameName(name, "GET_RSSI")) {
+    } else if (CXCSMReader::SameName(name, "GET_RSSI")) {
         OnRssiAnswer(reader);
-    } else if (SameName(name, "CHANGE_NETWORKSTATE")) {
+    } else if (CXCSMReader::SameName(name, "CHANGE_NETWORKSTATE")) {
         OnNetChangeAnswer(reader);
-    } else if (SameName(name, "GET_NETWORK_STATE")) {
+    } else if (CXCSMReader::SameName(name, "GET_NETWORK_STATE")) {
         OnNetworkStateAnswer(reader);
-    } else if (SameName(name, "GET_NETWORK_TICKCOUNT")) {
+    } else if (CXCSMReader::SameName(name, "GET_NETWORK_TICKCOUNT")) {
         OnTickCountAnswer(reader);
     }
     return 1;
@@ -410,7 +404,7 @@ void CXCSMManager::OnAuthAnswer(CXCSMReader& reader, HANDLE hEvent)
     if (reader.ExpectAny("errorcode", code, sizeof(code))) {
         CString text = GetXcsmErrorText(code);
         Log(__LINE__, "ProcessResXCSM - inform/GETAUTH/result/errorcode", text, 0);
-        BOOL inProgress = SameName(code, "015");
+        BOOL inProgress = CXCSMReader::SameName(code, "015");
 #ifdef NAVREL_WIDGET_LIBRARY
         if (!inProgress) {
             m_dwState &= ~XCSM_STATE_AUTHENTICATED;
@@ -602,35 +596,35 @@ int CXCSMManager::ProcessNotifyXCSM(const BYTE* position, DWORD left)
     char name[XCSM_MAX_TEXT + 1] = {};
     if (!reader.ReadHead(name, sizeof(name))) return 1;
     Log(__LINE__, "ProcessNotifyXCSM - notify", name, 0);
-    if (SameName(name, "NETWORK_CONNECTION")) {
+    if (CXCSMReader::SameName(name, "NETWORK_CONNECTION")) {
         OnNetworkConnection(reader);
-    } else if (SameName(name, "REAUTH_XCM")) {
+    } else if (CXCSMReader::SameName(name, "REAUTH_XCM")) {
         OnReauthXcm(reader, answerEvent.Get());
-    } else if (SameName(name, "REAUTH_USER")) {
+    } else if (CXCSMReader::SameName(name, "REAUTH_USER")) {
         OnReauthUser(reader, answerEvent.Get());
-    } else if (SameName(name, "CHANGE_BSID")) {
+    } else if (CXCSMReader::SameName(name, "CHANGE_BSID")) {
         OnChangeBsid(reader);
-    } else if (SameName(name, "CHANGE_RSSI")) {
+    } else if (CXCSMReader::SameName(name, "CHANGE_RSSI")) {
         OnChangeRssi(reader);
-    } else if (SameName(name, "Idle")) {
+    } else if (CXCSMReader::SameName(name, "Idle")) {
         OnIdle(reader);
-    } else if (SameName(name, "XCSM_CLOSED")) {
+    } else if (CXCSMReader::SameName(name, "XCSM_CLOSED")) {
         m_dwState = 0;
         Log(__LINE__, "ProcessNotifyXCSM - notify/XCSM_CLOSED", "", 0);
-    } else if (SameName(name, "AUTH_DIALOG_CANCELED")) {
+    } else if (CXCSMReader::SameName(name, "AUTH_DIALOG_CANCELED")) {
         Log(__LINE__, "ProcessNotifyXCSM - notify/AUTH_DIALOG_CANCELED", "SetEvent", 0);
         SignalAnswer(answerEvent.Get());
         m_dwState &= ~XCSM_STATE_AUTHENTICATED;
 #ifndef NAVREL_WIDGET_LIBRARY
         Notify(XCSM_EVENT_AUTH, -1);
 #endif
-    } else if (SameName(name, "REQ_REGSVC")) {
+    } else if (CXCSMReader::SameName(name, "REQ_REGSVC")) {
         m_dwState = 0;
         Log(__LINE__, "ProcessNotifyXCSM - notify/REQ_REGSVC", "", 0);
 #ifndef NAVREL_WIDGET_LIBRARY
         Notify(XCSM_EVENT_REREGISTER, 0);
 #endif
-    } else if (SameName(name, "XCM_CLOSED")) {
+    } else if (CXCSMReader::SameName(name, "XCM_CLOSED")) {
         OnXcmClosed();
     }
     return 1;

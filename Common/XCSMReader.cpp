@@ -15,12 +15,12 @@ DWORD ReadU32(const BYTE* p)
     return ((DWORD)p[0] << 24) | ((DWORD)p[1] << 16) | ((DWORD)p[2] << 8) | p[3];
 }
 
-BOOL SameName(LPCSTR a, LPCSTR b)
+}  // namespace
+
+BOOL CXCSMReader::SameName(LPCSTR a, LPCSTR b)
 {
     return _mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b)) == 0;
 }
-
-}  // namespace
 
 CXCSMReader::CXCSMReader(const BYTE* position, DWORD left) : m_pPos(position), m_dwLeft(position ? left : 0)
 {

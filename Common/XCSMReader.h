@@ -19,6 +19,10 @@ public:
     // The part from the first item's value length field to the end.
     static BOOL IsWellFormedTail(const BYTE* position, DWORD left);
 
+    // Names in messages are matched without regard to case, double-byte
+    // characters of the system code page included.
+    static BOOL SameName(LPCSTR a, LPCSTR b);
+
     // Reads the first item's value (the answer's or event's name).
     BOOL ReadHead(char* out, int outSize);
 

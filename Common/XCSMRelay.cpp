@@ -122,6 +122,11 @@ BOOL CXCSMRelay::OnCopyData(HWND hSender, const COPYDATASTRUCT* pcds, BOOL bClos
         Refuse("sender", __LINE__);
         return TRUE;
     }
+    // The count comes from the sender: the block's size must not wrap.
+    if (pcds->cbData > MAXDWORD - offsetof(XCSM_COPY_BLOCK, abData)) {
+        Refuse("size", __LINE__);
+        return TRUE;
+    }
     BYTE* raw = new (std::nothrow) BYTE[offsetof(XCSM_COPY_BLOCK, abData) + pcds->cbData];
     if (!raw) return TRUE;
     XCSM_COPY_BLOCK* block = reinterpret_cast<XCSM_COPY_BLOCK*>(raw);

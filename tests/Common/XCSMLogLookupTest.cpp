@@ -164,6 +164,8 @@ TEST(SystemLookup, BrowserPathFromTheSetupKey)
         {"%ProgramFiles%\\Internet Explorer", REG_EXPAND_SZ,
          std::string(programFiles) + "\\Internet Explorer\\iexplore.exe"},
         {"C:\\Browser", REG_SZ, "C:\\Browser\\iexplore.exe"},
+        // The suite's own way of storing a text: its bytes as a multi-string.
+        {"C:\\Multi", REG_MULTI_SZ, "C:\\Multi\\iexplore.exe"},
         {"C:\\" + std::string(243, 'a'), REG_SZ, "C:\\" + std::string(243, 'a') + "\\iexplore.exe"},
         {"C:\\" + std::string(244, 'a'), REG_SZ, ""},
         {"C:\\" + std::string(300, 'a'), REG_SZ, ""},

@@ -157,9 +157,13 @@ TEST_F(XcmPeer, RefusesWhatDoesNotComeFromTheManager)
     send(nullptr, XCSM_COPYDATA_ID, event);
     send(m_manager, 0x402, event);  // another kind
     send(m_manager, XCSM_COPYDATA_ID, Bytes());  // no data
+    // A count from the manager's own window so large that the copy's size
+    // would wrap: refused before anything is allocated or copied.
+    COPYDATASTRUCT huge = {XCSM_COPYDATA_ID, 0xFFFFFFFF, (void*)event.data()};
+    EXPECT_TRUE(owner.Relay().OnCopyData(m_manager, &huge, FALSE));
     testsupport::PumpFor(100);
     EXPECT_EQ(0, owner.dataEvents);
-    EXPECT_EQ(refusedBefore + 4, owner.Relay().GetRefusedCount());
+    EXPECT_EQ(refusedBefore + 5, owner.Relay().GetRefusedCount());
     EXPECT_NE(0u, client.m_dwState);
 
     // While the owner is being destroyed nothing is taken, even from the manager.
