@@ -25,6 +25,11 @@ CXmlNode::~CXmlNode()
     m_attributes.RemoveAll();
 }
 
+BOOL CXmlNode::HasName(LPCSTR pszName) const
+{
+    return pszName && SameName(m_strName, pszName);
+}
+
 CXmlAttr* CXmlNode::FindAttribute(LPCSTR pszName) const
 {
     if (!pszName) return NULL;
@@ -42,7 +47,7 @@ CXmlNode* CXmlNode::FindChild(LPCSTR pszName) const
     POSITION pos = m_children.GetHeadPosition();
     while (pos) {
         CXmlNode* pChild = static_cast<CXmlNode*>(m_children.GetNext(pos));
-        if (SameName(pChild->m_strName, pszName)) return pChild;
+        if (pChild->HasName(pszName)) return pChild;
     }
     return NULL;
 }

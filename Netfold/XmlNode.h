@@ -13,6 +13,8 @@ public:
     CXmlNode(const CXmlNode&) = delete;
     CXmlNode& operator=(const CXmlNode&) = delete;
 
+    // Whether the element's name equals pszName without regard to case.
+    BOOL HasName(LPCSTR pszName) const;
     // The first attribute or child whose name equals pszName without regard
     // to case, or NULL.
     CXmlAttr* FindAttribute(LPCSTR pszName) const;

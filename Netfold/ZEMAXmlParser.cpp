@@ -11,11 +11,6 @@ CString AttributeOf(const CXmlNode* pNode, LPCSTR pszName)
     return pAttr ? pAttr->m_strValue : CString();
 }
 
-bool NamedAs(const CXmlNode* pNode, LPCSTR pszName)
-{
-    return pNode->m_strName.CompareNoCase(pszName) == 0;
-}
-
 }  // namespace
 
 CZEMAXmlParser::CZEMAXmlParser() : m_strVersion("1.0") {}
@@ -103,7 +98,7 @@ int CZEMAXmlParser::GetWidgetCount() const
     if (!pBody) return 0;
     int nCount = 0;
     for (const CXmlNode* p = pBody->GetChild(0); p; p = p->m_pNext) {
-        if (NamedAs(p, "widget")) ++nCount;
+        if (p->HasName("widget")) ++nCount;
     }
     return nCount;
 }
@@ -116,7 +111,7 @@ int CZEMAXmlParser::GetWidgetInfo(int nIndex, CString& strId, CString& strName,
     strVersion.Empty();
     const CXmlNode* pBody = m_pRoot ? m_pRoot->FindChild("body") : NULL;
     const CXmlNode* pWidget = pBody ? pBody->GetChild(nIndex) : NULL;
-    if (!pWidget || !NamedAs(pWidget, "widget")) return 0;
+    if (!pWidget || !pWidget->HasName("widget")) return 0;
     if (const CXmlAttr* pAttr = pWidget->FindAttribute("id")) strId = pAttr->m_strValue;
     if (const CXmlAttr* pAttr = pWidget->FindAttribute("name")) strName = pAttr->m_strValue;
     if (const CXmlAttr* pAttr = pWidget->FindAttribute("version")) strVersion = pAttr->m_strValue;
@@ -129,7 +124,7 @@ int CZEMAXmlParser::GetPackCount() const
     if (!pWidget) return 0;
     int nCount = 0;
     for (const CXmlNode* p = pWidget->GetChild(0); p; p = p->m_pNext) {
-        if (NamedAs(p, "pack")) ++nCount;
+        if (p->HasName("pack")) ++nCount;
     }
     return nCount;
 }
@@ -142,7 +137,7 @@ int CZEMAXmlParser::GetPack(int nIndex, CPackInfo* pInfo) const
     const CXmlNode* pPack = NULL;
     int nSeen = 0;
     for (const CXmlNode* p = pWidget->GetChild(0); p && !pPack; p = p->m_pNext) {
-        if (!NamedAs(p, "pack")) continue;
+        if (!p->HasName("pack")) continue;
         if (nSeen++ == nIndex) pPack = p;
     }
     if (!pPack) return 0;

@@ -270,11 +270,16 @@ void CLauncherSettings::ReadPassword(CRegistryKey& key)
                 SecureZeroMemory(out.pbData, out.cbData);
                 LocalFree(out.pbData);
             }
-        } else if ((key.m_dwType == REG_MULTI_SZ || key.m_dwType == REG_SZ) && dwSize <= kTextMax) {
-            // The plain form of an earlier installation.
-            memcpy(m_szPassword, pBlob, dwSize);
-            m_szPassword[dwSize] = '\0';
-            bPlain = TRUE;
+        } else if (key.m_dwType == REG_MULTI_SZ || key.m_dwType == REG_SZ) {
+            // The plain form of an earlier installation. It ends at its first
+            // zero: the platform may have stored one after the text.
+            const BYTE* pZero = static_cast<const BYTE*>(memchr(pBlob, 0, dwSize));
+            DWORD dwLength = pZero ? (DWORD)(pZero - pBlob) : dwSize;
+            if (dwLength <= kTextMax) {
+                memcpy(m_szPassword, pBlob, dwLength);
+                m_szPassword[dwLength] = '\0';
+                bPlain = TRUE;
+            }
         }
     }
     SecureZeroMemory(pBlob, kPasswordBlobMax);

@@ -148,6 +148,12 @@ const TreeCase kTreeCases[] = {
      "메시지[종류=알림]{제목(안녕하세요)}(한글 텍스트)",
      "<메시지 종류 = \"알림\" >\r\n<제목 >안녕하세요</제목>\r\n한글 텍스트</메시지>\r\n", "제목",
      "안녕하세요"},
+    // 갂 and 갵 differ only in a trail byte that a byte-wise comparison would
+    // fold like the letters A and a.
+    {"Korean names told apart by their trail byte", "<r><갂>a</갂><갵>b</갵></r>", "r{갂(a),갵(b)}",
+     NULL, "갵", "b"},
+    {"Korean attribute names told apart by their trail byte", "<r 갂=\"1\" 갵=\"2\"/>", "r[갂=1,갵=2]",
+     NULL, "@갵", "2"},
     {"declared EUC-KR", "<?xml version=\"1.0\" encoding=\"EUC-KR\"?><a k=\"값\">한글</a>",
      "a[k=값](한글)", "<a k = \"값\" >한글</a>\r\n", "@k", "값"},
     {"declared euc-kr in single quotes, standalone kept",

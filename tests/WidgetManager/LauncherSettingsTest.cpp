@@ -450,6 +450,7 @@ TEST_F(LauncherSettingsTest, PlainPasswordOfAnEarlierInstallationIsReadAndProtec
         {"multi-string", REG_MULTI_SZ, "old pass 옛암호", "old pass 옛암호"},
         {"multi-string with a zero", REG_MULTI_SZ, std::string("oldpass\0", 8), "oldpass"},
         {"string", REG_SZ, std::string("plainsz\0", 8), "plainsz"},
+        {"longest string with its zero", REG_SZ, std::string(1023, 'q') + '\0', std::string(1023, 'q')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
