@@ -1,11 +1,13 @@
 #include "PullContentDetail.h"
 
-CPullContentDetail::CPullContentDetail(int nTransactionID, int nKind)
+CPullContentDetail::CPullContentDetail(int nTransactionID, int nKind, BOOL bReadsAdult)
     : CBrimpadResponse(nTransactionID, nKind),
+      m_bAdult(FALSE),
       m_nContentId(0),
       m_nPrevId(0),
       m_nNextId(0),
-      m_nContentType(0)
+      m_nContentType(0),
+      m_bReadsAdult(bReadsAdult)
 {
 }
 
@@ -28,6 +30,7 @@ BOOL CPullContentDetail::ParseBody(IXMLDOMNode* pBpadBody)
             for (long j = 0; j < fields.Count(); ++j) {
                 CBrimpadNode f = fields.Item(j);
                 if (f.NameIs(L"ContentType")) m_nContentType = ParseContentType(f.Text());
+                else if (m_bReadsAdult && f.NameIs(L"AdultYn")) m_bAdult = IsYes(f.Text());
                 else ReadContentChild(f);
             }
         }

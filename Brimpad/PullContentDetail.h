@@ -1,5 +1,6 @@
 // What the content-detail replies share: one Content entry of an IOD with its
-// neighbours' ids. Each reply reads its own children of Content.
+// neighbours' ids. Each reply reads its own children of Content; the adult
+// flag is read only by the replies that carry one (it stays FALSE otherwise).
 #pragma once
 #include "BrimpadResponse.h"
 
@@ -7,6 +8,7 @@ class CPullContentDetail : public CBrimpadResponse {
 public:
     BOOL ParseBody(IXMLDOMNode* pBpadBody) override;
 
+    BOOL m_bAdult;
     int m_nContentId;
     int m_nPrevId;
     int m_nNextId;
@@ -14,7 +16,10 @@ public:
     CString m_strIodTitle;
 
 protected:
-    CPullContentDetail(int nTransactionID, int nKind);
-    // One child of Content other than ContentType.
+    CPullContentDetail(int nTransactionID, int nKind, BOOL bReadsAdult);
+    // One child of Content other than ContentType and AdultYn.
     virtual void ReadContentChild(const CBrimpadNode& child) = 0;
+
+private:
+    BOOL m_bReadsAdult;
 };

@@ -1,7 +1,7 @@
 #include "PullResDetailGameContent.h"
 
 CPullResDetailGameContent::CPullResDetailGameContent(int nTransactionID)
-    : CPullContentDetail(nTransactionID, PULL_KIND_DETAIL_GAME_CONTENT)
+    : CPullContentDetail(nTransactionID, PULL_KIND_DETAIL_GAME_CONTENT, FALSE)
 {
 }
 

@@ -6,7 +6,6 @@ class CPullResDetailSearchContent : public CPullContentDetail {
 public:
     explicit CPullResDetailSearchContent(int nTransactionID);
 
-    BOOL m_bAdult;
     CString m_strDownPath;
     CString m_strTitle;
     CString m_strContents;

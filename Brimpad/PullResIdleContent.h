@@ -6,7 +6,6 @@ class CPullResIdleContent : public CPullContentDetail {
 public:
     explicit CPullResIdleContent(int nTransactionID);
 
-    BOOL m_bAdult;
     CString m_strTitle;
     CString m_strDownPath;
     CString m_strContents;

@@ -1,14 +1,13 @@
 #include "PullResNewDetailContent.h"
 
 CPullResNewDetailContent::CPullResNewDetailContent(int nTransactionID)
-    : CPullContentDetail(nTransactionID, PULL_KIND_NEW_DETAIL_CONTENT), m_bAdult(FALSE)
+    : CPullContentDetail(nTransactionID, PULL_KIND_NEW_DETAIL_CONTENT, TRUE)
 {
 }
 
 void CPullResNewDetailContent::ReadContentChild(const CBrimpadNode& c)
 {
-    if (c.NameIs(L"AdultYn")) m_bAdult = IsYes(c.Text());
-    else if (c.NameIs(L"DownPath")) m_strDownPath = c.Text();
+    if (c.NameIs(L"DownPath")) m_strDownPath = c.Text();
     else if (c.NameIs(L"Title")) m_strTitle = c.Text();
     else if (c.NameIs(L"Contents")) m_strContents = c.Text();
     else if (c.NameIs(L"Url")) m_strUrl = c.Text();

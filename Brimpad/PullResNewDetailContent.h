@@ -13,7 +13,6 @@ public:
     CString GetFileSize() const { return m_strFileSize; }
     CString GetRunningTime() const { return m_strRunningTime; }
 
-    BOOL m_bAdult;
     CString m_strDownPath;
     CString m_strTitle;
     CString m_strContents;

@@ -1,6 +1,5 @@
 #include "PullResNewListIod.h"
-
-#include <new>
+#include "PullIodList.h"
 
 CPullResNewListIod::CPullResNewListIod(int nTransactionID)
     : CBrimpadResponse(nTransactionID, PULL_KIND_NEW_LIST_IOD)
@@ -14,23 +13,6 @@ CPullResNewListIod::~CPullResNewListIod()
 
 BOOL CPullResNewListIod::ParseBody(IXMLDOMNode* pBpadBody)
 {
-    CBrimpadNodeList iods;
-    if (!CBrimpadNode(pBpadBody).SelectAll(BRIMPAD_PATH_IOD, iods)) return FALSE;
-    for (long i = 0; i < iods.Count(); ++i) {
-        CBrimpadNode iod = iods.Item(i);
-        CPullIodItem* pItem = new (std::nothrow) CPullIodItem;
-        if (!pItem) continue;
-        pItem->m_nId = iod.AttributeInt(L"id", 0);
-        pItem->m_nCode = iod.AttributeInt(L"code", 0);
-        CBrimpadNodeList children;
-        iod.Children(children);
-        for (long j = 0; j < children.Count(); ++j) {
-            CBrimpadNode c = children.Item(j);
-            if (c.NameIs(L"IodTitle")) pItem->m_strTitle = c.Text();
-            else if (c.NameIs(L"IodType")) pItem->m_strType = c.Text();
-            else if (c.NameIs(L"IodExplain")) pItem->m_strExplain = c.Text();
-        }
-        m_arrItems.Add(pItem);
-    }
-    return TRUE;
+    return ReadIodList<CPullIodItem>(pBpadBody, L"IodExplain", &CPullIodItem::m_strExplain,
+                                     m_arrItems);
 }

@@ -1,5 +1,6 @@
 #include "PullResWeather.h"
 
+#include <mbstring.h>
 #include <new>
 
 CPullResWeather::CPullResWeather(int nTransactionID)
@@ -47,7 +48,12 @@ CPullWeatherDay* CPullResWeather::FindDay(const CString& strDate, int nCode) con
 {
     for (int i = 0; i < (int)m_arrDates.GetSize(); ++i) {
         CPullWeatherDate* pDate = DateAt(i);
-        if (!pDate || pDate->m_strId.CompareNoCase(strDate) != 0) continue;
+        // Compared character by character in the system code page: a trail
+        // byte that looks like a letter is not folded.
+        if (!pDate || _mbsicmp((const unsigned char*)(LPCSTR)pDate->m_strId,
+                               (const unsigned char*)(LPCSTR)strDate) != 0) {
+            continue;
+        }
         for (INT_PTR j = 0; j < pDate->m_arrDays.GetSize(); ++j) {
             CPullWeatherDay* pDay = static_cast<CPullWeatherDay*>(pDate->m_arrDays[j]);
             if (pDay && pDay->m_nCode == nCode) return pDay;

@@ -227,6 +227,7 @@ std::vector<ReplyCase> AllReplies()
              EXPECT_STREQ("games", r.m_strIodTitle);
              EXPECT_STREQ("gt", r.m_strTitle);
              EXPECT_STREQ("gc", r.m_strContents);
+             EXPECT_FALSE(r.m_bAdult) << "a game entry carries no adult flag";
          })},
         {"PULL_RES_NEW_DETAIL_CONTENT",
          InIod("<IodTitle>드라마</IodTitle><Content id=\"0000001234\" prev=\"0000000012\"><AdultYn>N</AdultYn>"
@@ -449,7 +450,8 @@ TEST(BrimpadReplies, WeatherDaysAndLookups)
                              "<r><code>13</code><temperature>-2.5/x</temperature></r>"
                              "<r><code>14</code><temperature>맑음</temperature></r>"
                              "<!-- a comment is a day too --></date>"
-                             "<date id=\"ab20070605\"><r><code>11</code></r></date>"));
+                             "<date id=\"ab20070605\"><r><code>11</code></r></date>"
+                             "<date id=\"갂\"><r><code>21</code></r></date>"));
     auto* w = dynamic_cast<CPullResWeather*>(r.get());
     ASSERT_TRUE(w);
     const struct {
@@ -469,9 +471,13 @@ TEST(BrimpadReplies, WeatherDaysAndLookups)
 
     // Date ids compare without regard to case.
     EXPECT_TRUE(w->FindDay("AB20070605", 11));
+    // Double-byte characters whose trail bytes differ only as ASCII letters
+    // would (0x41 and 0x61) are different characters.
+    EXPECT_TRUE(w->FindDay("갂", 21));
+    EXPECT_FALSE(w->FindDay("갵", 21));
     EXPECT_FALSE(w->FindDay("20070605", 99));
     EXPECT_FALSE(w->FindDayByDate(2007, 6, 6, 11));
-    EXPECT_STREQ("", w->GetDate(2));
+    EXPECT_STREQ("", w->GetDate(3));
     EXPECT_STREQ("", w->GetDate(-1));
     EXPECT_STREQ("", w->GetWeekday(1));
 }
