@@ -8,6 +8,9 @@
 #include <wininet.h>
 
 #include "LauncherSettings.h"
+#include "LoginDlg.h"
+#include "PopupMessageDlg.h"
+#include "PortalClient.h"
 #include "StandInBar.h"
 #include "Pictova.h"
 #include "BitmapToRegion.h"
@@ -19,16 +22,13 @@
 #define WM_HTTP_COMPLETE (WM_APP + 1)
 #endif
 
-char g_szPortalUserId[100] = "";
-BOOL g_bLoggedIn = FALSE;
-
 namespace {
 
 const UINT s_nVersionMessage = RegisterWindowMessageA(UPDATER_VERSION_MESSAGE);
 
 const char kLauncherEvent[] = "LAUNCHER_EVENT";
 const char kVersionEvent[] = "LAUNCHER_VERSION_EVENT";
-const char kLoginEvent[] = "LOGIN_EVENT";
+const char kLoginEvent[] = LOGIN_EVENT_NAME;
 const char kCaption[] = "Tarvo NAVREL Launcher";
 const char kUpdateCaption[] = "Tarvo NAVREL Launcher 업그레이드";
 const char kUpdateStartupText[] = "Tarvo NAVREL Launcher가 서비스 개선을\n 위한 업그레이드를 진행합니다.";
@@ -116,7 +116,9 @@ CMainDlg::CMainDlg(CWnd* pParent)
       m_pfnOnline(nullptr),
       m_bComInitialized(FALSE),
       m_hLoginThread(nullptr),
-      m_hLoginStop(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+      m_hLoginStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+      m_bLoginAttempt(FALSE),
+      m_dwLoginAttemptStart(0)
 {
     m_strCmdLine = GetCommandLineA();
     m_strAppDir = ModuleFolder();
@@ -468,7 +470,7 @@ void CMainDlg::OnAuthEvent(LPARAM lParam)
 {
     switch ((int)lParam) {
     case -1:
-        SetNamedEvent(kLoginEvent);
+        EndLoginAttempt();
         m_bStartupLogin = FALSE;
         m_bLoginDialogOpen = FALSE;
         break;
@@ -483,7 +485,7 @@ void CMainDlg::OnAuthEvent(LPARAM lParam)
         ClearLoginState();
         if (m_pBar) m_pBar->SetLoginState(0, FALSE);
         m_bLoginRequired = FALSE;
-        SetNamedEvent(kLoginEvent);
+        EndLoginAttempt();
         break;
     default:
         break;
@@ -511,8 +513,7 @@ void CMainDlg::OnReregisterEvent()
 
 void CMainDlg::ClearLoginState()
 {
-    g_szPortalUserId[0] = '\0';
-    g_bLoggedIn = FALSE;
+    ClearPortalLogin();
 }
 
 // Self-update ---------------------------------------------------------------
@@ -575,20 +576,67 @@ LRESULT CMainDlg::OnProcessRegisterMessage(WPARAM wParam, LPARAM lParam)
 
 // Login flow ----------------------------------------------------------------
 
+namespace {
+
+// The flow's own lines, with a number filled into the tag where it has a
+// place for one. Never an id, a password or a cookie.
+void LogLogin(int nLine, LPCSTR pszTag, int nNumber)
+{
+    CString strTag;
+    if (strstr(pszTag, "%d")) {
+        strTag.Format(pszTag, nNumber);
+    } else {
+        strTag = pszTag;
+    }
+    CTellholdClient::Log("MainDlg", "WidgetManager\\MainDlg", nLine, strTag, "", nNumber);
+}
+
+}  // namespace
+
+void CMainDlg::BeginLoginAttempt()
+{
+    // A set left over from an earlier attempt, which nobody waited for, must
+    // not end this one before it started.
+    HANDLE hEvent = CreateEventA(nullptr, FALSE, FALSE, kLoginEvent);
+    if (hEvent) {
+        ResetEvent(hEvent);
+        CloseHandle(hEvent);
+    }
+    m_bLoginAttempt = TRUE;
+    m_dwLoginAttemptStart = GetTickCount();
+}
+
+// Every end of an attempt comes here, before anything modal is shown, so a
+// waiting widget start goes on at once.
+void CMainDlg::EndLoginAttempt()
+{
+    m_bLoginAttempt = FALSE;
+    SetNamedEvent(kLoginEvent);
+}
+
 BOOL CMainDlg::StartLogin(BOOL bRequired)
 {
+    if (m_bLoginAttempt && GetTickCount() - m_dwLoginAttemptStart < LOGIN_ATTEMPT_LIMIT_MS) {
+        // Joins the running attempt; its end sets the event for both.
+        if (bRequired) m_bLoginRequired = TRUE;
+        LogLogin(__LINE__, "StartLogin: joins the running attempt", bRequired);
+        return TRUE;
+    }
+    m_bLoginAttempt = FALSE;
     if (!bRequired && !IsOnline()) {
-        SetNamedEvent(kLoginEvent);
-        if (!m_bStartupLogin) {
-            char szText[256] = {};
-            WclLoadString(IDS_CONNECT_FAILED, szText, sizeof(szText));
-            ::MessageBoxA(m_hWnd, szText, kCaption, MB_OK);
-        }
+        EndLoginAttempt();
+        const BOOL bQuiet = m_bStartupLogin;
         m_bStartupLogin = FALSE;
         m_bLoginRequired = FALSE;
         PostMessage(WM_START_LOGIN_THREAD, 0, 0);
+        if (!bQuiet) {
+            char szText[256] = {};
+            WclLoadString(IDS_CONNECT_FAILED, szText, sizeof(szText));
+            ShowMessageBox(kCaption, szText);
+        }
         return FALSE;
     }
+    if (bRequired) BeginLoginAttempt();
     m_bLoginRequired = bRequired;
     PostMessage(WM_START_LOGIN_THREAD, 0, 0);
     return TRUE;
@@ -607,6 +655,7 @@ LRESULT CMainDlg::OnStartLoginThread(WPARAM, LPARAM)
     }
     if (m_hLoginStop) ResetEvent(m_hLoginStop);
     m_hLoginThread = CreateThread(nullptr, 0, ProcLoginThread, this, 0, nullptr);
+    if (!m_hLoginThread && m_bLoginRequired) PostMessage(WM_REQUEST_LOGIN, 0, 0);
     return 0;
 }
 
@@ -664,52 +713,123 @@ void CMainDlg::StopLoginThread()
     m_hLoginThread = nullptr;
 }
 
-LRESULT CMainDlg::OnRequestLogin(WPARAM, LPARAM)
+LRESULT CMainDlg::OnRequestLogin(WPARAM, LPARAM lParam)
 {
-    // The cookie login joins with the portal client; until then every
-    // request goes the way a missing cookie goes.
+    if (m_bClosing) return 0;
+    if (lParam != 0 && m_pXcsm && m_pXcsm->m_szMCookie[0]) {
+        CPortalClient client;
+        if (!client.RequestCookieLogin(m_hWnd, PORTAL_COOKIE_ACCOUNT, "", m_pXcsm->m_szMCookie)) {
+            // No reply will come to end the attempt.
+            LogLogin(__LINE__, "RequestCookieLogin: not sent", 0);
+            m_bStartupLogin = FALSE;
+            EndLoginAttempt();
+        }
+        return 0;
+    }
     DisplayLoginWindow();
     return 0;
 }
 
+BOOL CMainDlg::SendLogin(LPCSTR pszId, LPCSTR pszPassword)
+{
+    CPortalClient client;
+    if (client.RequestLogin(m_hWnd, pszId, pszPassword)) return TRUE;
+    LogLogin(__LINE__, "RequestLogin: not sent", 0);
+    m_bStartupLogin = FALSE;
+    EndLoginAttempt();
+    return FALSE;
+}
+
 int CMainDlg::DisplayLoginWindow()
 {
+    LogLogin(__LINE__, "DisplayLoginWindow-1", 0);
     CLauncherSettings* pSettings = CLauncherSettings::Instance();
     if (pSettings) pSettings->Load();
     if (!pSettings || pSettings->m_bOnlyNavrel) {
+        // Without the manager's cookie there is no login in this mode; the
+        // attempt still ends, so a waiting widget start does not wait for nothing.
         m_bStartupLogin = FALSE;
         Logout();
+        EndLoginAttempt();
         return 0;
     }
+    if (pSettings->m_bAutoLogin && pSettings->m_szId[0] && pSettings->m_szPassword[0]) {
+        SendLogin(pSettings->m_szId, pSettings->m_szPassword);
+        return 1;
+    }
+    LogLogin(__LINE__, "DisplayLoginWindow:%d", m_bLoginDialogOpen);
     if (m_bLoginDialogOpen) {
         SetNamedEvent(kLoginEvent);
         return 1;
     }
-    // The login dialog joins with the login flow; the attempt ends as a
-    // cancelled dialog does.
-    m_bStartupLogin = FALSE;
-    SetNamedEvent(kLoginEvent);
+    m_bLoginDialogOpen = TRUE;
+    {
+        CLoginDlg dlg(this);
+        LogLogin(__LINE__, "CLoginDlg dlg(this);:%d", m_bLoginDialogOpen);
+        const INT_PTR nResult = dlg.DoModal();
+        LogLogin(__LINE__, "DisplayLoginWindow-2", (int)nResult);
+        if (nResult == IDOK && !dlg.m_strId.IsEmpty() && !dlg.m_strPassword.IsEmpty()) {
+            SendLogin(dlg.m_strId, dlg.m_strPassword);
+        } else {
+            m_bStartupLogin = FALSE;
+            EndLoginAttempt();
+        }
+    }
+    m_bLoginDialogOpen = FALSE;
+    LogLogin(__LINE__, "DisplayLoginWindow:%d - 3", m_bLoginDialogOpen);
     return 0;
 }
 
 LRESULT CMainDlg::OnLoginResponse(WPARAM wParam, LPARAM lParam)
 {
-    // No login request is sent yet; a reply that arrives anyway is freed
-    // and leaves the launcher logged out.
-    if (wParam != 0 && lParam != 0) delete[] reinterpret_cast<char*>(lParam);
+    CString strFailure;
+    char szConnectFailed[256] = {};
+    WclLoadString(IDS_CONNECT_FAILED, szConnectFailed, sizeof(szConnectFailed));
+    if (wParam != 0 && lParam != 0) {
+        CString strId;
+        CString strText;
+        CPortalClient client;
+        if (client.ReadLoginReply(reinterpret_cast<char*>(lParam), (int)wParam, strId, strText)) {
+            RecordPortalLogin(strId);
+        } else {
+            ClearPortalLogin();
+            strFailure = strText.IsEmpty() ? CString(szConnectFailed) : strText;
+        }
+    } else {
+        // A transport failure: lParam is the error code, nothing to free.
+        strFailure = szConnectFailed;
+    }
     ShowWindow(SW_HIDE);
-    if (m_pBar) m_pBar->SetLoginState(g_bLoggedIn, m_bStartupLogin);
-    SetNamedEvent(kLoginEvent);
+    const BOOL bStartup = m_bStartupLogin;
     m_bStartupLogin = FALSE;
+    if (m_pBar) m_pBar->SetLoginState(g_bLoggedIn, bStartup);
+    EndLoginAttempt();
+    if (!strFailure.IsEmpty() && !g_bLoggedIn) ShowMessageBox(kCaption, strFailure);
     return 0;
 }
 
 void CMainDlg::Logout()
 {
-    ClearLoginState();
+    ClearPortalLogin();
     if (m_pXcsm) {
         m_pXcsm->ClearAuthInfo();
         if (m_pBar) m_pBar->SetLoginState(FALSE, FALSE);
+    }
+}
+
+void CMainDlg::GetLoginStatus(CString& strId, int& nStatus)
+{
+    strId = GetPortalUserId();
+    nStatus = 0;
+    CLauncherSettings* pSettings = CLauncherSettings::Instance();
+    if (!pSettings || !g_bLoggedIn || strId.IsEmpty()) return;
+    CMainDlg* pMain = dynamic_cast<CMainDlg*>(AfxGetMainWnd());
+    const BOOL bAuthenticated =
+        pMain && pMain->m_pXcsm && (pMain->m_pXcsm->m_dwState & XCSM_STATE_AUTHENTICATED) != 0;
+    if (pSettings->m_bOnlyNavrel) {
+        nStatus = bAuthenticated ? 1 : 0;
+    } else {
+        nStatus = bAuthenticated ? 1 : 2;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "LauncherBar.h"
 #include "LauncherRes.h"
+#include "LoginState.h"
 #include "UpdateCheck.h"
 
 class CXCSMManager;
@@ -29,10 +30,10 @@ class CXCSMRelay;
 
 // The login thread waits this long for the manager's answer to a registration.
 #define LOGIN_REGISTER_TIMEOUT_MS 7000
-
-// Process-wide login state, written only by the login flow.
-extern char g_szPortalUserId[100];
-extern BOOL g_bLoggedIn;
+// A required login that has not ended after this long no longer holds back
+// a new one (it may wait on a dialog the user left open).
+#define LOGIN_ATTEMPT_LIMIT_MS 30000
+#define LOGIN_EVENT_NAME "LOGIN_EVENT"
 
 class CMainDlg : public CDialog {
 public:
@@ -63,6 +64,10 @@ public:
     int DisplayLoginWindow();
     void Logout();
     int ProbeExecutingWidgets(int nMode);
+    // The portal user id and 0 (not logged in), 1 (logged in and
+    // authenticated by the manager) or 2 (logged in at the portal only).
+    static void GetLoginStatus(CString& strId, int& nStatus);
+    BOOL IsLoginAttemptRunning() const { return m_bLoginAttempt; }
 
     ILauncherBar* GetBar() const { return m_pBar; }
     CXCSMManager* GetXcsm() const { return m_pXcsm; }
@@ -106,6 +111,9 @@ private:
     void OnNetChangeEvent(LPARAM lParam);
     void OnReregisterEvent();
     void ClearLoginState();
+    void BeginLoginAttempt();
+    void EndLoginAttempt();
+    BOOL SendLogin(LPCSTR pszId, LPCSTR pszPassword);
     BOOL HasBarWindow() const;
     BOOL IsOnline() const;
     void StopLoginThread();
@@ -122,6 +130,10 @@ private:
     BOOL m_bComInitialized;
     HANDLE m_hLoginThread;
     HANDLE m_hLoginStop;
+    // A required login runs from StartLogin until its end sets LOGIN_EVENT;
+    // a second start meanwhile joins it instead of racing it on the event.
+    BOOL m_bLoginAttempt;
+    DWORD m_dwLoginAttemptStart;
 };
 
 // Opens or creates the named auto-reset event, sets it and closes it.
