@@ -3,7 +3,7 @@
 if(TARGET launcher_core AND TARGET launcher_resources)
   set(LOGIN_TEST_UTIL ${CMAKE_CURRENT_LIST_DIR}/LoginTestUtil.cpp)
 
-  suite_test(test_popup_message
+  suite_test(test_popup_message DESKTOP
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/PopupMessageTest.cpp ${LOGIN_TEST_UTIL} $<TARGET_OBJECTS:launcher_resources>
     LIBS launcher_core)
 endif()
@@ -12,7 +12,7 @@ if(TARGET launcher_core AND TARGET launcher_resources)
   suite_test(test_login_dialog
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/LoginDialogTest.cpp ${LOGIN_TEST_UTIL} $<TARGET_OBJECTS:launcher_resources>
     LIBS launcher_core)
-  set_tests_properties(test_login_dialog PROPERTIES RESOURCE_LOCK navrel-registry)
+  set_tests_properties(test_login_dialog PROPERTIES RESOURCE_LOCK "navrel-registry;desktop")
 endif()
 
 if(TARGET launcher_core AND TARGET NavrelPortal)
@@ -32,5 +32,5 @@ if(TARGET NavrelLauncherGuarded AND TARGET NavrelPortal AND TARGET XCM)
     TIMEOUT 900)
   add_dependencies(test_login_flow NavrelLauncher NavrelLauncherGuarded NavrelPortal XCM Revwatch Wipecart)
   set_tests_properties(test_login_flow PROPERTIES FIXTURES_REQUIRED navrel_layout
-    RESOURCE_LOCK "navrel-registry;navrel-launcher;xcm;port80")
+    RESOURCE_LOCK "navrel-registry;navrel-launcher;xcm;port80;desktop")
 endif()
