@@ -1,5 +1,6 @@
 #include "BitmapToRegion.h"
 
+#include <memory>
 #include <new>
 #include <string.h>
 
@@ -118,16 +119,14 @@ HRGN BitmapToRegion(HBITMAP hBitmap, COLORREF crKey) {
 
     // Header with room for a full palette (or the three masks of 16 bits).
     const size_t cbInfo = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
-    BYTE* pInfoBytes = new (std::nothrow) BYTE[cbInfo];
-    if (pInfoBytes == NULL)
+    std::unique_ptr<BYTE[]> infoBytes(new (std::nothrow) BYTE[cbInfo]);
+    if (!infoBytes)
         return NULL;
-    memset(pInfoBytes, 0, cbInfo);
-    BITMAPINFO* pInfo = (BITMAPINFO*)pInfoBytes;
+    memset(infoBytes.get(), 0, cbInfo);
+    BITMAPINFO* pInfo = (BITMAPINFO*)infoBytes.get();
     pInfo->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    if (!::GetDIBits(ic.Get(), hBitmap, 0, 0, NULL, pInfo, DIB_RGB_COLORS)) {
-        delete[] pInfoBytes;
+    if (!::GetDIBits(ic.Get(), hBitmap, 0, 0, NULL, pInfo, DIB_RGB_COLORS))
         return NULL;
-    }
     BITMAPINFOHEADER& bih = pInfo->bmiHeader;
     const int nWidth = bm.bmWidth;
     const int nHeight = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
@@ -147,22 +146,16 @@ HRGN BitmapToRegion(HBITMAP hBitmap, COLORREF crKey) {
     } else {
         bih.biCompression = BI_RGB;
     }
-    if (nBits != 1 && nBits != 4 && nBits != 8 && nBits != 16 && nBits != 24 && nBits != 32) {
-        delete[] pInfoBytes;
+    if (nBits != 1 && nBits != 4 && nBits != 8 && nBits != 16 && nBits != 24 && nBits != 32)
         return NULL;
-    }
 
     const size_t cbStride = (((size_t)nWidth * nBits + 31) / 32) * 4;
-    BYTE* pBits = new (std::nothrow) BYTE[cbStride * nHeight];
-    if (pBits == NULL) {
-        delete[] pInfoBytes;
+    std::unique_ptr<BYTE[]> bits(new (std::nothrow) BYTE[cbStride * nHeight]);
+    if (!bits)
         return NULL;
-    }
-    if (::GetDIBits(ic.Get(), hBitmap, 0, nHeight, pBits, pInfo, DIB_RGB_COLORS) == 0) {
-        delete[] pBits;
-        delete[] pInfoBytes;
+    const BYTE* pBits = bits.get();
+    if (::GetDIBits(ic.Get(), hBitmap, 0, nHeight, bits.get(), pInfo, DIB_RGB_COLORS) == 0)
         return NULL;
-    }
 
     const BYTE r = GetRValue(crKey), g = GetGValue(crKey), b = GetBValue(crKey);
     const DWORD dwKey24 = ((DWORD)r << 16) | ((DWORD)g << 8) | b;
@@ -215,7 +208,5 @@ HRGN BitmapToRegion(HBITMAP hBitmap, COLORREF crKey) {
             }
         }
     }
-    delete[] pBits;
-    delete[] pInfoBytes;
     return builder.Create();
 }

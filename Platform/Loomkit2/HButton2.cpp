@@ -11,7 +11,7 @@ CHButton2::~CHButton2() {}
 void CHButton2::SetImage(HBITMAP hNormal, HBITMAP hDown, HBITMAP hOver, HBITMAP hDisabled,
                          HBITMAP hChecked) {
     HBITMAP images[kImageCount] = {hNormal, hDown, hOver, hDisabled, hChecked};
-    SetImages(images, kImageCount, FALSE);
+    SetImages(images, kImageCount, m_bTakeImages);
 }
 
 void CHButton2::SetButtonImage(HBITMAP hNormal, HBITMAP hDown, HBITMAP hOver,

@@ -19,7 +19,7 @@ BEGIN_MESSAGE_MAP(CHButtonEx, CWnd)
 END_MESSAGE_MAP()
 
 CHButtonEx::CHButtonEx()
-    : m_bOwnImages(FALSE), m_crKey(LOOMKIT2_KEY_COLOUR), m_bUseKey(FALSE), m_bShape(FALSE),
+    : m_bTakeImages(FALSE), m_bOwnImages(FALSE), m_crKey(LOOMKIT2_KEY_COLOUR), m_bUseKey(FALSE), m_bShape(FALSE),
       m_bHover(FALSE), m_bPressed(FALSE), m_bCheckStyle(FALSE), m_bChecked(FALSE),
       m_bOverMsg(FALSE), m_bNotifyRClick(TRUE), m_bNotifyDragOut(TRUE), m_hToolTip(NULL) {
     for (int i = 0; i < kImageCount; i++)
@@ -50,11 +50,18 @@ BOOL CHButtonEx::Create(LPCSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* 
     return TRUE;
 }
 
-void CHButtonEx::FreeImages() {
+void CHButtonEx::FreeImages(const HBITMAP* phKeep) {
     if (m_bOwnImages) {
-        for (int i = 0; i < kImageCount; i++)
-            if (m_hImages[i])
-                ::DeleteObject(m_hImages[i]);
+        for (int i = 0; i < kImageCount; i++) {
+            HBITMAP hImage = m_hImages[i];
+            BOOL bDelete = hImage != NULL;
+            for (int j = 0; bDelete && j < i; j++)
+                bDelete = m_hImages[j] != hImage;  // deleted already
+            for (int j = 0; bDelete && phKeep && j < kImageCount; j++)
+                bDelete = phKeep[j] != hImage;
+            if (bDelete)
+                ::DeleteObject(hImage);
+        }
     }
     for (int i = 0; i < kImageCount; i++)
         m_hImages[i] = NULL;
@@ -62,9 +69,13 @@ void CHButtonEx::FreeImages() {
 }
 
 void CHButtonEx::SetImages(const HBITMAP* phImages, int nCount, BOOL bOwned) {
-    FreeImages();
+    HBITMAP next[kImageCount] = {NULL, NULL, NULL, NULL, NULL};
     for (int i = 0; i < nCount && i < kImageCount; i++)
-        m_hImages[i] = phImages[i];
+        next[i] = phImages[i];
+    // A picture given again is kept, not deleted under the new owner.
+    FreeImages(next);
+    for (int i = 0; i < kImageCount; i++)
+        m_hImages[i] = next[i];
     m_bOwnImages = bOwned;
     FitToImage();
     ApplyShape();
@@ -74,7 +85,7 @@ void CHButtonEx::SetImages(const HBITMAP* phImages, int nCount, BOOL bOwned) {
 
 void CHButtonEx::SetImage(HBITMAP hNormal, HBITMAP hDown, HBITMAP hOver, HBITMAP hDisabled) {
     HBITMAP images[4] = {hNormal, hDown, hOver, hDisabled};
-    SetImages(images, 4, FALSE);
+    SetImages(images, 4, m_bTakeImages);
 }
 
 void CHButtonEx::SetImage(UINT nNormal, UINT nDown, UINT nOver, UINT nDisabled, int nSource) {

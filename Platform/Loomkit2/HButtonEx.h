@@ -19,8 +19,8 @@ public:
     virtual BOOL Create(LPCSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                         UINT nID);
 
-    // The caller keeps these bitmaps and frees them after the button; the
-    // button takes the size of the first.
+    // The caller keeps these bitmaps and frees them after the button (unless
+    // m_bTakeImages); the button takes the size of the first.
     void SetImage(HBITMAP hNormal, HBITMAP hDown, HBITMAP hOver, HBITMAP hDisabled = NULL);
     // The same from resource ids (0: none). nSource 1 takes them from the image
     // library, 0 from the resource chain; the button owns what it loads.
@@ -35,6 +35,12 @@ public:
     BOOL GetCheckBtn() const { return m_bChecked; }
     // Tells the parent when the pointer enters and leaves (WM_SKINBUTTON_OVER).
     void SetUserOverMsg(BOOL bEnable);
+
+    // TRUE: the button takes the bitmaps given to SetImage from then on and
+    // deletes them when they are replaced or the button goes, so a caller
+    // that makes fresh pictures for every layout need not keep them. FALSE
+    // (the default): the caller keeps and frees them.
+    BOOL m_bTakeImages;
 
     Look GetLook() const;
     HWND GetToolTipWnd() const { return m_hToolTip; }
@@ -80,6 +86,7 @@ protected:
     CString m_strToolTip;
 
 private:
-    void FreeImages();
+    // Deletes the owned pictures (each handle once) except those in keep.
+    void FreeImages(const HBITMAP* phKeep = NULL);
     void AddToolTip();
 };

@@ -16,6 +16,10 @@ public:
     UINT GetTransparency() const { return m_nTransparency; }
     // TRUE: a press anywhere on the background moves the window.
     void SetMoveByClient(BOOL bMove) { m_bMoveByClient = bMove; }
+    // Gives the window the size of the background picture and the shape of
+    // its pixels that are not crKey. The caller keeps the bitmap. FALSE when
+    // there is no window or picture, or no shape could be made.
+    BOOL ShapeFromImage(HBITMAP hBackground, COLORREF crKey = LOOMKIT2_KEY_COLOUR);
 
     BOOL OnInitDialog() override;
 

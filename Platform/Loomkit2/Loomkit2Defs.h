@@ -2,7 +2,6 @@
 // their parent window.
 #pragma once
 #include <windows.h>
-#include <shellapi.h>  // HDROP, which the window layer's header names
 #include "Wcl.h"
 
 #ifdef LOOMKIT2_BUILDING

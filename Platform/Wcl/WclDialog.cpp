@@ -7,6 +7,57 @@
 
 // ---- CDialog -------------------------------------------------------------
 
+namespace {
+
+// The dialog manager runs its own loop for a modal dialog; its message
+// filter is where the windows of the thread get their PreTranslateMessage,
+// as they do in the application's loop. One hook serves nested dialogs, so
+// no message is offered twice.
+struct ModalFilterState {
+    HHOOK hook;
+    int depth;
+    bool walking;  // IsDialogMessage calls the filter again from inside a walk
+};
+thread_local ModalFilterState t_modalFilter;
+
+LRESULT CALLBACK ModalFilterProc(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    ModalFilterState& f = t_modalFilter;
+    if (nCode == MSGF_DIALOGBOX && lParam && !f.walking) {
+        MSG* pMsg = (MSG*)lParam;
+        HWND hRoot = pMsg->hwnd ? ::GetAncestor(pMsg->hwnd, GA_ROOT) : nullptr;
+        if (hRoot) {
+            f.walking = true;
+            const BOOL taken = CWnd::WalkPreTranslateTree(hRoot, pMsg);
+            f.walking = false;
+            if (taken) return 1;
+        }
+    }
+    return ::CallNextHookEx(f.hook, nCode, wParam, lParam);
+}
+
+class CModalFilter {
+public:
+    CModalFilter()
+    {
+        ModalFilterState& f = t_modalFilter;
+        if (f.depth++ == 0)
+            f.hook = ::SetWindowsHookExA(WH_MSGFILTER, &ModalFilterProc, nullptr, ::GetCurrentThreadId());
+    }
+    ~CModalFilter()
+    {
+        ModalFilterState& f = t_modalFilter;
+        if (--f.depth == 0 && f.hook) {
+            ::UnhookWindowsHookEx(f.hook);
+            f.hook = nullptr;
+        }
+    }
+    CModalFilter(const CModalFilter&) = delete;
+    CModalFilter& operator=(const CModalFilter&) = delete;
+};
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
     ON_COMMAND(IDOK, OnOK)
@@ -49,6 +100,7 @@ INT_PTR CDialog::DoModal()
     if (m_hWnd || !FindTemplate(m_lpszTemplateName, &tmpl, &hInst)) return -1;
     HWND hOwner = GetSafeOwner_(m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr);
     m_bModal = TRUE;
+    CModalFilter filter;
     HookWindowCreate(this);
     INT_PTR result = ::DialogBoxIndirectParamA(hInst, tmpl, hOwner, &CDialog::WclDlgProc, (LPARAM)this);
     UnhookWindowCreate();

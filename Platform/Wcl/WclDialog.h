@@ -12,7 +12,8 @@ public:
     ~CDialog() override;
 
     // Modal: returns the EndDialog code, or -1 when the template is missing
-    // or the dialog could not be created.
+    // or the dialog could not be created. While it runs, the thread's windows
+    // get their PreTranslateMessage from the dialog's own loop.
     virtual INT_PTR DoModal();
     // Modeless: TRUE when the dialog window exists.
     virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);

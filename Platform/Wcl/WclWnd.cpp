@@ -397,6 +397,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // WclWndProc hands WM_NCDESTROY on itself once the object has seen it; a
+    // second one would make a control free its state twice.
+    if (message == WM_NCDESTROY) return 0;
     if (m_pfnSuper) return CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }

@@ -203,6 +203,38 @@ TEST_F(SkinButtons, FirstImageGivesTheSize) {
     EXPECT_EQ(30, rc.Width());
 }
 
+TEST_F(SkinButtons, ButtonTakesItsPicturesOnlyWhenAskedTo) {
+    auto alive = [](HBITMAP h) { return GetObjectType(h) == OBJ_BITMAP; };
+    // By default the caller keeps them.
+    {
+        CHButtonEx kept;
+        ASSERT_TRUE(kept.CreateButton(CRect(0, 0, 0, 0), &parentWnd, 51));
+        kept.SetImage(faces.normal, faces.down, faces.over, nullptr);
+        kept.SetImage(faces.over, faces.down, faces.normal, nullptr);
+    }
+    EXPECT_TRUE(alive(faces.normal) && alive(faces.down) && alive(faces.over));
+
+    HBITMAP first[3] = {Face(kFace), Face(kDown), Face(kOver)};
+    HBITMAP second = Face(kFace);
+    {
+        CHButton2 taking;
+        taking.m_bTakeImages = TRUE;
+        ASSERT_TRUE(taking.CreateButton(CRect(0, 0, 0, 0), &parentWnd, 52));
+        taking.SetImage(first[0], first[1], first[2], nullptr, nullptr);
+        // A new layout: one picture given again, one new one in three places.
+        taking.SetImage(first[0], second, second, second, nullptr);
+        EXPECT_TRUE(alive(first[0])) << "given again, so still in use";
+        EXPECT_FALSE(alive(first[1]));
+        EXPECT_FALSE(alive(first[2]));
+        EXPECT_TRUE(alive(second));
+        CRect rc;
+        GetWindowRect(taking.m_hWnd, &rc);
+        EXPECT_EQ(30, rc.Width());
+    }
+    EXPECT_FALSE(alive(first[0])) << "deleted with the button";
+    EXPECT_FALSE(alive(second));
+}
+
 TEST_F(SkinButtons, KeyColourIsNotDrawnAndLooksFollowThePointer) {
     auto b = Make<CHButtonEx>(51, 40, 40);
     auto keyOnly = Make<CHButton2>(52, 120, 40);
@@ -361,5 +393,25 @@ TEST(SkinDialog, PaintsItsBackgroundColourAndTakesTransparency) {
     dlg.SetTransparency(100);
     ASSERT_TRUE(GetLayeredWindowAttributes(dlg.m_hWnd, nullptr, &alpha, &flags));
     EXPECT_EQ(255, alpha);
+
+    // The size of the background picture and the shape of its non-magenta
+    // pixels: here a 40 x 30 picture whose left 10 columns are magenta.
+    HBITMAP back = MakeBitmap(24, 40, 30, [](int x, int) { return x < 10 ? kMagenta : kFace; });
+    EXPECT_FALSE(dlg.ShapeFromImage(nullptr));
+    ASSERT_TRUE(dlg.ShapeFromImage(back));
+    DeleteObject(back);
+    CRect rc;
+    GetWindowRect(dlg.m_hWnd, &rc);
+    EXPECT_EQ(40, rc.Width());
+    EXPECT_EQ(30, rc.Height());
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(ERROR, GetWindowRgn(dlg.m_hWnd, rgn));
+    RECT box;
+    GetRgnBox(rgn, &box);
+    EXPECT_EQ(10, box.left);
+    EXPECT_EQ(0, box.top);
+    EXPECT_EQ(40, box.right);
+    EXPECT_EQ(30, box.bottom);
+    DeleteObject(rgn);
     dlg.DestroyWindow();
 }

@@ -128,6 +128,57 @@ TEST(DialogModal, BadNumberRefusesOkAndKeepsTheMember)
     }
 }
 
+// Keys typed into a modal dialog pass its PreTranslateMessage first.
+class CKeyLogEdit : public CEdit {
+public:
+    std::vector<std::string>* m_pLog = nullptr;
+
+protected:
+    afx_msg void OnKeyDown(UINT nChar, UINT, UINT) { m_pLog->push_back("edit:" + std::to_string(nChar)); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CKeyLogEdit, CEdit)
+    ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+class CKeyFilterDlg : public CDialog {
+public:
+    CKeyFilterDlg() : CDialog(IDD_TEST_FORM) {}
+    std::vector<std::string> m_log;
+    CKeyLogEdit m_edit;
+
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        if (pMsg->message == WM_KEYDOWN) {
+            const bool mine = pMsg->hwnd == m_edit.m_hWnd;
+            m_log.push_back("pre:" + std::to_string(pMsg->wParam) + (mine ? "(edit)" : ""));
+            if (pMsg->wParam == VK_F5) return TRUE;
+        }
+        return CDialog::PreTranslateMessage(pMsg);
+    }
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        m_edit.m_pLog = &m_log;
+        m_edit.SubclassDlgItem(IDC_NAME, this);
+        ::PostMessageA(m_edit.m_hWnd, WM_KEYDOWN, VK_F5, 1);
+        ::PostMessageA(m_edit.m_hWnd, WM_KEYDOWN, VK_F6, 1);
+        PostMessage(WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    }
+};
+
+TEST(DialogModal, PreTranslateMessageSeesKeysInTheDialogsOwnLoop)
+{
+    CKeyFilterDlg dlg;
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    std::vector<std::string> expected = {"pre:116(edit)", "pre:117(edit)", "edit:117"};
+    EXPECT_EQ(expected, dlg.m_log);
+}
+
 TEST(DialogModal, MissingTemplateGivesMinusOne)
 {
     CDialog dlg(4242);

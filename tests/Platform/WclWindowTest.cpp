@@ -480,6 +480,44 @@ TEST(WindowLink, SubclassAndUnsubclassAWindowMadeElsewhere)
     ::DestroyWindow(h);
 }
 
+// A control frees its state at WM_NCDESTROY: a second one would free it again.
+int s_ncDestroySeen = 0;
+LRESULT CALLBACK CountingProc(HWND h, UINT msg, WPARAM w, LPARAM l)
+{
+    if (msg == WM_NCDESTROY) ++s_ncDestroySeen;
+    return ::DefWindowProcA(h, msg, w, l);
+}
+
+TEST(WindowLink, OriginalProcedureSeesNcDestroyOnce)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &CountingProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "WclTest.Counting";
+    ::RegisterClassA(&wc);
+    struct Case {
+        const char* name;
+        bool subclassed;  // else created through CreateEx on that class
+    };
+    const Case cases[] = {{"subclassed after creation", true}, {"created by the object", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_ncDestroySeen = 0;
+        CWnd w;
+        if (c.subclassed) {
+            HWND h = ::CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr,
+                                       wc.hInstance, nullptr);
+            ASSERT_NE(nullptr, h);
+            ASSERT_TRUE(w.SubclassWindow(h));
+        } else {
+            ASSERT_TRUE(w.CreateEx(0, wc.lpszClassName, "", WS_POPUP, PopupRect(), nullptr, 0));
+        }
+        ASSERT_TRUE(w.DestroyWindow());
+        EXPECT_EQ(1, s_ncDestroySeen);
+        EXPECT_EQ(nullptr, w.m_hWnd);
+    }
+}
+
 TEST(WindowLink, NullPointerSafeHandles)
 {
     CWnd* none = nullptr;
