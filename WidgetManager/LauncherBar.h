@@ -1,6 +1,6 @@
 // What the hidden main window needs of the launcher bar: create it, destroy
 // it, and tell it about the bar mode, the login state, the signal level, the
-// connection and the status line. The bar window itself implements this; a
+// connection, the status line and whether its widget strip is starting. The bar window itself implements this; a
 // test gives the main window a factory of its own.
 #pragma once
 #include "Wcl.h"
@@ -28,6 +28,8 @@ public:
     virtual void SetRssiLevel(int nLevel, BOOL bStore) = 0;
     virtual void SetNetworkState(DWORD dwTick) = 0;
     virtual void SetStatusText(CString strText) = 0;
+    // FALSE: the widget buttons react again although a start is under way.
+    virtual void SetStripStarting(BOOL bStarting) = 0;
 };
 
 // Makes a new bar object (not yet created); NULL when memory runs out.

@@ -14,7 +14,7 @@ namespace {
 const int kBackImage = 1151;
 const int kLogoImage = 1212;
 const COLORREF kKey = RGB(255, 0, 255);
-const char kCaption[] = "Tarvo NAVREL Launcher";
+const char kCaption[] = LAUNCHER_CAPTION;
 
 const RECT kCloseRect = {268, 6, 283, 21};
 const RECT kOkRect = {95, 128, 143, 144};

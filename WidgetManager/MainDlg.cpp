@@ -29,9 +29,10 @@ const UINT s_nVersionMessage = RegisterWindowMessageA(UPDATER_VERSION_MESSAGE);
 const char kLauncherEvent[] = "LAUNCHER_EVENT";
 const char kVersionEvent[] = "LAUNCHER_VERSION_EVENT";
 const char kLoginEvent[] = LOGIN_EVENT_NAME;
-const char kCaption[] = "Tarvo NAVREL Launcher";
-const char kUpdateCaption[] = "Tarvo NAVREL Launcher 업그레이드";
+const char kCaption[] = LAUNCHER_CAPTION;
+const char kUpdateCaption[] = LAUNCHER_UPDATE_CAPTION;
 const char kUpdateStartupText[] = "Tarvo NAVREL Launcher가 서비스 개선을\n 위한 업그레이드를 진행합니다.";
+const char kUpdateOfferedText[] = "Tarvo NAVREL Launcher가\n 업데이트 되었습니다.";
 
 // Deleted at shut-down; they belong to the installation, not to the launcher.
 const char* const kAuxiliaryPrograms[] = {
@@ -85,7 +86,7 @@ void SetNamedEvent(LPCSTR pszName)
     CloseHandle(hEvent);
 }
 
-BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
+BEGIN_MESSAGE_MAP(CMainDlg, CHDialog)
     ON_WM_SYSCOMMAND()
     ON_WM_PAINT()
     ON_MESSAGE(WM_QUERYDRAGICON, OnQueryDragIcon)
@@ -101,8 +102,9 @@ BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
 END_MESSAGE_MAP()
 
 CMainDlg::CMainDlg(CWnd* pParent)
-    : CDialog(IDD, pParent),
+    : CHDialog(IDD, pParent),
       m_pXcsm(nullptr),
+      m_nUpdateDecision(UPDATE_DECISION_NONE),
       m_bStartupCheck(FALSE),
       m_bStartupLogin(FALSE),
       m_bLoginRequired(FALSE),
@@ -170,7 +172,7 @@ void CMainDlg::OnCancel()
 
 BOOL CMainDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CHDialog::OnInitDialog();
 
     RunCleanupProgram();
 
@@ -259,7 +261,7 @@ void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam)
         Log(__LINE__, "IDM_ABOUTBOX", 0);
         return;
     }
-    CDialog::OnSysCommand(nID, lParam);
+    CHDialog::OnSysCommand(nID, lParam);
 }
 
 void CMainDlg::OnPaint()
@@ -386,7 +388,7 @@ BOOL CMainDlg::DestroyWindow()
         m_bComInitialized = FALSE;
     }
     for (LPCSTR pszPath : kAuxiliaryPrograms) DeleteFileA(pszPath);
-    return CDialog::DestroyWindow();
+    return CHDialog::DestroyWindow();
 }
 
 const char* CMainDlg::GetXcsmNetworkErrorText() const
@@ -536,7 +538,7 @@ BOOL CMainDlg::VersionUpdate(int nMode)
 
 int CMainDlg::GetUpdateDecision() const
 {
-    return m_pUpdate ? m_pUpdate->GetDecision() : UPDATE_DECISION_NONE;
+    return m_nUpdateDecision;
 }
 
 LRESULT CMainDlg::OnProcessRegisterMessage(WPARAM wParam, LPARAM lParam)
@@ -562,15 +564,18 @@ LRESULT CMainDlg::OnProcessRegisterMessage(WPARAM wParam, LPARAM lParam)
         break;
     default:
         if (m_pUpdate->IsStartupCheck()) {
-            // The skinned message box joins with the popup dialogs.
-            ::MessageBoxA(m_hWnd, kUpdateStartupText, kUpdateCaption, MB_OK);
+            // The check's thread waits for the user, however long the message stays up.
+            m_pUpdate->BeginAnswer();
+            ShowMessageBox(kUpdateCaption, kUpdateStartupText);
             if (m_pUpdate) m_pUpdate->CompleteAnswer(UPDATE_DECISION_NOW);
         } else {
-            // The tray notifier joins with the tray icon; the update stays offered.
+            ShowTrayNotifier(kUpdateCaption, kUpdateOfferedText, 7, TRUE, TRUE, 0, POPUP_LINK_POST_UPDATE,
+                             HasBarWindow() ? m_pBar->GetBarHwnd() : nullptr);
             m_pUpdate->CompleteAnswer(UPDATE_DECISION_OFFERED);
         }
         break;
     }
+    if (m_pUpdate) m_nUpdateDecision = m_pUpdate->GetDecision();
     return 0;
 }
 
@@ -743,6 +748,8 @@ BOOL CMainDlg::SendLogin(LPCSTR pszId, LPCSTR pszPassword)
 int CMainDlg::DisplayLoginWindow()
 {
     LogLogin(__LINE__, "DisplayLoginWindow-1", 0);
+    // The widget buttons must react while the login window is up.
+    if (m_pBar) m_pBar->SetStripStarting(FALSE);
     CLauncherSettings* pSettings = CLauncherSettings::Instance();
     if (pSettings) pSettings->Load();
     if (!pSettings || pSettings->m_bOnlyNavrel) {

@@ -7,6 +7,7 @@
 #pragma once
 #include "Wcl.h"
 
+#include "HDialog.h"
 #include "LauncherBar.h"
 #include "LauncherRes.h"
 #include "LoginState.h"
@@ -35,7 +36,7 @@ class CXCSMRelay;
 #define LOGIN_ATTEMPT_LIMIT_MS 30000
 #define LOGIN_EVENT_NAME "LOGIN_EVENT"
 
-class CMainDlg : public CDialog {
+class CMainDlg : public CHDialog {
 public:
     enum { IDD = IDD_WIDGETMANAGER_DIALOG };
 
@@ -73,6 +74,9 @@ public:
     CXCSMManager* GetXcsm() const { return m_pXcsm; }
 
     CXCSMManager* m_pXcsm;
+    // The updater's last verdict as this window handled it; the check's
+    // thread reads its own copy in CUpdateCheck.
+    int m_nUpdateDecision;
     BOOL m_bStartupCheck;
     BOOL m_bStartupLogin;
     BOOL m_bLoginRequired;

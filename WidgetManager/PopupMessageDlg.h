@@ -11,6 +11,10 @@
 #include "HHyperlink.h"
 #include "LoginDialogsRes.h"
 
+// The captions of the launcher's messages to the user.
+#define LAUNCHER_CAPTION "Tarvo NAVREL Launcher"
+#define LAUNCHER_UPDATE_CAPTION "Tarvo NAVREL Launcher 업그레이드"
+
 // The bar's command that a notifier's link posts to its target.
 #define IDM_LAUNCHER_UPDATE 32798
 

@@ -104,6 +104,13 @@ void CStandInBar::SetStatusText(CString strText)
     Record(s);
 }
 
+void CStandInBar::SetStripStarting(BOOL bStarting)
+{
+    CString s;
+    s.Format("SetStripStarting %d", bStarting);
+    Record(s);
+}
+
 void CStandInBar::Record(LPCSTR pszLine)
 {
     m_calls.Add(pszLine);

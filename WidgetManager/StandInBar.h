@@ -21,6 +21,7 @@ public:
     void SetRssiLevel(int nLevel, BOOL bStore) override;
     void SetNetworkState(DWORD dwTick) override;
     void SetStatusText(CString strText) override;
+    void SetStripStarting(BOOL bStarting) override;
 
     // Every call so far, one line each ("SetRssiLevel 17 1").
     const CStringArray& Calls() const { return m_calls; }

@@ -32,6 +32,7 @@ CUpdateCheck::CUpdateCheck(HWND hWnd, LPCSTR pszAppDir, UINT nStartCommand)
       m_pfnOnline(IsOnlineByWinInet),
       m_lDecision(UPDATE_DECISION_NONE),
       m_lExpected(0),
+      m_lAnswering(0),
       m_bStartupCheck(FALSE),
       m_hThread(nullptr),
       m_hStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
@@ -72,6 +73,7 @@ BOOL CUpdateCheck::CheckAndStartUpdate(int nMode)
     StopThread();
     if (m_hStop) ResetEvent(m_hStop);
     InterlockedExchange(&m_lDecision, UPDATE_DECISION_NONE);
+    InterlockedExchange(&m_lAnswering, 0);
     m_hThread = CreateThread(nullptr, 0, ProcUpdateThread, this, 0, nullptr);
     if (!m_hThread) {
         // Without the thread nobody would post the start command.
@@ -93,6 +95,9 @@ DWORD CUpdateCheck::RunCheck()
     if (bStarted && m_hAnswer) {
         HANDLE handles[2] = {m_hAnswer, m_hStop};
         dwWait = WaitForMultipleObjects(m_hStop ? 2 : 1, handles, FALSE, UPDATER_ANSWER_TIMEOUT_MS);
+        // The updater did answer; the user still reads its message.
+        while (dwWait == WAIT_TIMEOUT && m_lAnswering)
+            dwWait = WaitForMultipleObjects(m_hStop ? 2 : 1, handles, FALSE, INFINITE);
     }
     LogUpdate(__LINE__, "ProcUpdateThread-1", "", (int)dwWait);
     if (dwWait == WAIT_OBJECT_0 + 1) {
@@ -114,6 +119,7 @@ DWORD CUpdateCheck::RunCheck()
 void CUpdateCheck::CompleteAnswer(int nDecision)
 {
     InterlockedExchange(&m_lDecision, nDecision);
+    InterlockedExchange(&m_lAnswering, 0);
     // An update now is answered once more (the updater's quit answer).
     if (nDecision != UPDATE_DECISION_NOW) InterlockedExchange(&m_lExpected, 0);
     HANDLE hEvent = OpenEventA(EVENT_MODIFY_STATE, FALSE, UPDATER_ANSWER_EVENT);

@@ -49,6 +49,9 @@ public:
     // An answer may come only from an updater that this launcher started;
     // anything else posting the message is not obeyed.
     BOOL IsAnswerExpected() const { return m_lExpected != 0; }
+    // An answer has come and its handling waits on the user: the check's
+    // thread waits past its time limit until CompleteAnswer.
+    void BeginAnswer() { InterlockedExchange(&m_lAnswering, 1); }
     // Records the decision of one answer and lets the waiting check go on.
     void CompleteAnswer(int nDecision);
 
@@ -76,6 +79,7 @@ private:
     OnlineCheck m_pfnOnline;
     volatile LONG m_lDecision;
     volatile LONG m_lExpected;
+    volatile LONG m_lAnswering;
     BOOL m_bStartupCheck;
     HANDLE m_hThread;
     HANDLE m_hStop;

@@ -6,6 +6,7 @@
 #include "LauncherBar.h"
 #include "LauncherSettings.h"
 #include "MainDlg.h"
+#include "PopupMessageDlg.h"
 #include "TellholdClient.h"
 
 CWidgetManagerApp::CWidgetManagerApp()
@@ -76,7 +77,7 @@ BOOL CWidgetManagerApp::InitInstance()
     RegisterMainWindowClass(AfxGetInstanceHandle());
 
     m_bOleInitialized = SUCCEEDED(OleInitialize(nullptr));
-    if (!m_bOleInitialized) ::MessageBoxA(nullptr, "Error", AfxGetAppName(), MB_OK);
+    if (!m_bOleInitialized) ShowMessageBox(LAUNCHER_CAPTION, "Error");
 
     if (!PassRegistryGate(REGISTRY_GATE_TIMEOUT_MS)) {
         CTellholdClient::Log("WidgetManager", "WidgetManager\\WidgetManagerApp", __LINE__,

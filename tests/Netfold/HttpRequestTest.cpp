@@ -123,17 +123,7 @@ int RecordedOn(int port)
     return n;
 }
 
-std::string ReadFileText(const std::string& path)
-{
-    std::string text;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) text.append(buf, n);
-    fclose(f);
-    return text;
-}
+using testsupport::ReadFileText;
 
 // The newest recorded request: its head and body.
 void LastRecorded(std::string* head, std::string* body)

@@ -15,14 +15,13 @@ extern const char kManagerClass[];
 extern const char kMainClass[];
 extern const char kBarTitle[];
 
-std::vector<std::string> ReadLines(const std::string& path);
-bool HasLine(const std::string& path, const std::string& part);
-// Pumps until a line containing part is in the file (counting from line 'from').
-bool WaitForLine(const std::string& path, const std::string& part, DWORD timeoutMs, size_t from = 0);
-size_t LineCount(const std::string& path);
-bool FileExists(const std::string& path);
-std::string ReadFileText(const std::string& path);
-bool WriteFileText(const std::string& path, const std::string& text);
+using testsupport::FileExists;
+using testsupport::HasLine;
+using testsupport::LineCount;
+using testsupport::ReadFileText;
+using testsupport::ReadLines;
+using testsupport::WaitForLine;
+using testsupport::WriteFileText;
 
 // A top-level window of that class in that process (0: any process).
 HWND FindProcessWindow(DWORD pid, const char* className, const char* title);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "LauncherHarness.h"
+#include "LoginDialogsRes.h"
+#include "MainDlg.h"
 #include "UpdateCheck.h"
+#include "WidgetManagerApp.h"
 
 using namespace launchertest;
 using testsupport::PumpUntil;
@@ -72,6 +75,48 @@ TEST_F(LauncherUpdateTest, DownloadedUpdaterReplacesTheOldOne)
     EXPECT_FALSE(FileExists(update));
     EXPECT_EQ("the new updater", ReadFileText(updater));
     EXPECT_TRUE(launcher.Close(20000));
+}
+
+// A check while the launcher runs: the main window in this process, the
+// installed stand-in updater answering it. The update is only offered, in a
+// topmost notifier, and the bar stays.
+TEST_F(LauncherUpdateTest, UpdateFoundLaterIsOfferedInANotifier)
+{
+    SetEnvironmentVariableA("REVWATCH_CHECK_ANSWER", "3,120");
+    ASSERT_TRUE(CWidgetManagerApp::RegisterMainWindowClass(GetModuleHandleA(nullptr)));
+    CMainDlg* dlg = new CMainDlg;
+    dlg->SetCommandLine("res:0");
+    dlg->SetAppDir(kAppDir);
+    dlg->SetOnlineCheck([]() -> BOOL { return TRUE; });
+    ASSERT_TRUE(dlg->Create(CMainDlg::IDD));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->GetBar() != nullptr; }, kStartMs));
+
+    EXPECT_TRUE(dlg->CheckAndStartUpdate(0));
+    HWND notifier = nullptr;
+    EXPECT_TRUE(PumpUntil([&] {
+        return (notifier = FindProcessWindow(GetCurrentProcessId(), "#32770",
+                                             "Tarvo NAVREL Launcher 업그레이드")) != nullptr;
+    }, kStartMs));
+    if (notifier) {
+        char text[256] = {};
+        GetDlgItemTextA(notifier, IDC_POPUP_TEXT, text, sizeof(text));
+        EXPECT_STREQ("Tarvo NAVREL Launcher가\n 업데이트 되었습니다.", text);
+        EXPECT_NE(0, GetWindowLongA(notifier, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return dlg->GetUpdateDecision() == UPDATE_DECISION_OFFERED; }, kStartMs));
+    EXPECT_TRUE(WaitForLine(scratch.RevwatchLog(), "answer=3,120", kStartMs));
+    // No update mode: the updater was started for the check only.
+    char update[32];
+    sprintf(update, "cmd=%lu,1", GetCurrentProcessId());
+    EXPECT_FALSE(HasLine(scratch.RevwatchLog(), update));
+    EXPECT_NE(nullptr, dlg->GetBar());
+
+    // It closes itself (rolling down) after its six seconds.
+    if (notifier) {
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(notifier); }, 15000));
+    }
+    dlg->DestroyWindow();
+    delete dlg;
 }
 
 TEST(UpdateCheck, OfflineStartsNoCheck)

@@ -279,6 +279,8 @@ TEST_F(LoginFlowTest, LoginDialogSendsTheTypedAccount)
     }, 30000));
     EXPECT_NE(0, GetWindowLongA(dlg, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(m_event, 0));
+    // The widget buttons react while the dialog is up.
+    EXPECT_TRUE(HasLine(scratch.BarTrace(), "SetStripStarting 0"));
 
     HWND main = launcher.WaitForMain(5000);
     ASSERT_NE(nullptr, main);

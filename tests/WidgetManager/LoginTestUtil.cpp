@@ -109,18 +109,6 @@ RECT ControlRect(HWND hDlg, int nControlId)
     return rc;
 }
 
-std::string ReadWholeFile(const std::string& path)
-{
-    std::string text;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) text.append(buf, n);
-    fclose(f);
-    return text;
-}
-
 std::string ElementText(const std::string& doc, const char* name)
 {
     std::string open = std::string("<") + name + ">";
@@ -149,7 +137,7 @@ std::vector<std::string> Portal::Bodies() const
         sprintf(name, "\\%04d-80", i);
         std::string head = m_dir + name + ".head";
         if (GetFileAttributesA(head.c_str()) == INVALID_FILE_ATTRIBUTES) break;
-        bodies.push_back(ReadWholeFile(m_dir + name + ".body"));
+        bodies.push_back(testsupport::ReadFileText(m_dir + name + ".body"));
     }
     return bodies;
 }

@@ -61,7 +61,6 @@ private:
     std::string m_dir;
 };
 
-std::string ReadWholeFile(const std::string& path);
 // The text of the first element of that name in an XML text, "" if none.
 std::string ElementText(const std::string& doc, const char* name);
 

@@ -53,6 +53,71 @@ std::string ScratchDir(const std::string& name)
     return dir;
 }
 
+std::string ReadFileText(const std::string& path)
+{
+    std::string text;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return text;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) text.append(buf, n);
+    fclose(f);
+    return text;
+}
+
+bool WriteFileText(const std::string& path, const std::string& text)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
+    return fclose(f) == 0 && ok;
+}
+
+bool FileExists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::string text = ReadFileText(path);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        pos = end + 1;
+    }
+    return lines;
+}
+
+size_t LineCount(const std::string& path)
+{
+    return ReadLines(path).size();
+}
+
+bool HasLine(const std::string& path, const std::string& part)
+{
+    for (const std::string& line : ReadLines(path))
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+bool WaitForLine(const std::string& path, const std::string& part, DWORD timeoutMs, size_t from)
+{
+    return PumpUntil(
+        [&] {
+            std::vector<std::string> lines = ReadLines(path);
+            for (size_t i = from; i < lines.size(); ++i)
+                if (lines[i].find(part) != std::string::npos) return true;
+            return false;
+        },
+        timeoutMs);
+}
+
 bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs)
 {
     DWORD start = GetTickCount();

@@ -27,6 +27,17 @@ void PumpFor(DWORD ms);
 // Waits (pumping) for a top-level window by class and/or title (either may be NULL).
 HWND WaitForWindow(const char* className, const char* title, DWORD timeoutMs);
 
+// Files that peers and programs under test write: the whole file ("" when
+// it cannot be read), its lines without their line ends, and waiting
+// (pumping) until a line containing part appears from line 'from' on.
+std::string ReadFileText(const std::string& path);
+bool WriteFileText(const std::string& path, const std::string& text);
+bool FileExists(const std::string& path);
+std::vector<std::string> ReadLines(const std::string& path);
+size_t LineCount(const std::string& path);
+bool HasLine(const std::string& path, const std::string& part);
+bool WaitForLine(const std::string& path, const std::string& part, DWORD timeoutMs, size_t from = 0);
+
 // A program started from the bin folder (or a full path), ended when the object goes.
 class PeerProcess {
 public:
