@@ -3,6 +3,7 @@
 #include <new>
 
 #include "BitmapToRegion.h"
+#include "ImageResource.h"
 #include "BrimpadSecret.h"
 #include "LauncherSettings.h"
 #include "LoginState.h"
@@ -31,36 +32,6 @@ const ControlPlace kPlaces[] = {
     {IDC_LOGIN_PASSWORD, {141, 62, 269, 74}},
     {IDC_LOGIN_SAVE, {88, 84, 101, 97}},
     {IDC_LOGIN_AUTO, {88, 101, 101, 114}},
-};
-
-class CKeepObject {
-public:
-    CKeepObject(HDC hDC, HGDIOBJ hObject) : m_hDC(hDC), m_hOld(hObject ? SelectObject(hDC, hObject) : nullptr) {}
-    ~CKeepObject()
-    {
-        if (m_hOld) SelectObject(m_hDC, m_hOld);
-    }
-    CKeepObject(const CKeepObject&) = delete;
-    CKeepObject& operator=(const CKeepObject&) = delete;
-
-private:
-    HDC m_hDC;
-    HGDIOBJ m_hOld;
-};
-
-class CImage {
-public:
-    explicit CImage(int nID) : m_hBitmap(LoadImageResource(nID)) {}
-    ~CImage()
-    {
-        if (m_hBitmap) DeleteObject(m_hBitmap);
-    }
-    CImage(const CImage&) = delete;
-    CImage& operator=(const CImage&) = delete;
-    HBITMAP Get() const { return m_hBitmap; }
-
-private:
-    HBITMAP m_hBitmap;
 };
 
 }  // namespace
@@ -125,7 +96,7 @@ BOOL CLoginDlg::OnInitDialog()
     m_hbrWhite = CreateSolidBrush(RGB(255, 255, 255));
 
     {
-        CImage back(kBackImage);
+        CImageResource back(kBackImage);
         BITMAP bm;
         if (back.Get() && GetObjectA(back.Get(), sizeof(bm), &bm)) {
             SetWindowPos(nullptr, 0, 0, bm.bmWidth, bm.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -236,20 +207,20 @@ void CLoginDlg::Draw(HDC hDC)
     HDC hMem = CreateCompatibleDC(hDC);
     HBITMAP hBuffer = hMem ? CreateCompatibleBitmap(hDC, rc.right, rc.bottom) : nullptr;
     if (hMem && hBuffer) {
-        CKeepObject keepBuffer(hMem, hBuffer);
+        CSelectGuard keepBuffer(hMem, hBuffer);
         FillRect(hMem, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
         {
-            CImage back(kBackImage);
+            CImageResource back(kBackImage);
             DrawImageWithHBITMAP(hMem, back.Get(), CRect(rc), PICTOVA_NO_KEY, PICTOVA_MODE_STRETCH);
         }
         {
-            CImage logo(kLogoImage);
+            CImageResource logo(kLogoImage);
             DrawImageWithHBITMAP(hMem, logo.Get(), CRect(kLogoRect), kKey, PICTOVA_MODE_STRETCH);
         }
         HFONT hFont = CreateFontA(12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "굴림");
         {
-            CKeepObject keepFont(hMem, hFont);
+            CSelectGuard keepFont(hMem, hFont);
             SetBkMode(hMem, TRANSPARENT);
             SetTextColor(hMem, RGB(0, 0, 0));
             RECT rcTitle = kTitleRect;

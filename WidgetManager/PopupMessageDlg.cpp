@@ -3,6 +3,7 @@
 #include <new>
 
 #include "BitmapToRegion.h"
+#include "ImageResource.h"
 #include "MainDlg.h"
 #include "Pictova.h"
 #include "WindowAnimator.h"
@@ -32,38 +33,6 @@ const RECT kRightRect = {139, 96, 187, 112};
 const RECT kEmptyRect = {0, 0, 0, 0};
 const RECT kIconRect = {6, 36, 79, 109};
 const RECT kCaptionRect = {8, 7, 300, 30};
-
-// Puts the old object back into the DC when the scope ends.
-class CKeepObject {
-public:
-    CKeepObject(HDC hDC, HGDIOBJ hObject) : m_hDC(hDC), m_hOld(hObject ? SelectObject(hDC, hObject) : nullptr) {}
-    ~CKeepObject()
-    {
-        if (m_hOld) SelectObject(m_hDC, m_hOld);
-    }
-    CKeepObject(const CKeepObject&) = delete;
-    CKeepObject& operator=(const CKeepObject&) = delete;
-
-private:
-    HDC m_hDC;
-    HGDIOBJ m_hOld;
-};
-
-// A bitmap of the image library, deleted when the scope ends.
-class CImage {
-public:
-    explicit CImage(int nID) : m_hBitmap(LoadImageResource(nID)) {}
-    ~CImage()
-    {
-        if (m_hBitmap) DeleteObject(m_hBitmap);
-    }
-    CImage(const CImage&) = delete;
-    CImage& operator=(const CImage&) = delete;
-    HBITMAP Get() const { return m_hBitmap; }
-
-private:
-    HBITMAP m_hBitmap;
-};
 
 }  // namespace
 
@@ -121,7 +90,7 @@ BOOL CPopupMessageDlg::OnInitDialog()
     SetWindowText(m_strCaption);
 
     {
-        CImage back(kBackImage);
+        CImageResource back(kBackImage);
         BITMAP bm;
         if (back.Get() && GetObjectA(back.Get(), sizeof(bm), &bm)) {
             SetWindowPos(nullptr, 0, 0, bm.bmWidth, bm.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -247,21 +216,21 @@ void CPopupMessageDlg::Draw(HDC hDC)
     HDC hMem = CreateCompatibleDC(hDC);
     HBITMAP hBuffer = hMem ? CreateCompatibleBitmap(hDC, rc.right, rc.bottom) : nullptr;
     if (hMem && hBuffer) {
-        CKeepObject keepBuffer(hMem, hBuffer);
+        CSelectGuard keepBuffer(hMem, hBuffer);
         FillRect(hMem, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
         {
-            CImage back(kBackImage);
+            CImageResource back(kBackImage);
             DrawImageWithHBITMAP(hMem, back.Get(), CRect(rc), PICTOVA_NO_KEY, PICTOVA_MODE_STRETCH);
         }
         const int nIcon = IconImageFor(m_uType);
         if (nIcon) {
-            CImage icon(nIcon);
+            CImageResource icon(nIcon);
             DrawImageWithHBITMAP(hMem, icon.Get(), CRect(kIconRect), kKey, PICTOVA_MODE_NATURAL);
         }
         HFONT hFont = CreateFontA(12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "굴림");
         {
-            CKeepObject keepFont(hMem, hFont);
+            CSelectGuard keepFont(hMem, hFont);
             SetBkMode(hMem, TRANSPARENT);
             SetTextColor(hMem, RGB(0, 0, 0));
             RECT rcCaption = kCaptionRect;

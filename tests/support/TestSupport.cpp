@@ -506,13 +506,25 @@ bool SaveWindowBitmap(HWND hWnd, const std::string& fileName)
     void* bits = nullptr;
     HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(mem, bmp);
-    if (!PrintWindow(hWnd, mem, 0)) {
-        BitBlt(mem, 0, 0, w, h, screen, rc.left, rc.top, SRCCOPY);
+    // A window on screen is copied from the screen, which shows its child
+    // controls too (Wine's PrintWindow leaves them out); a hidden one can
+    // only be asked to print itself.
+    BOOL copied = FALSE;
+    if (IsWindowVisible(hWnd)) {
+        RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        copied = BitBlt(mem, 0, 0, w, h, screen, rc.left, rc.top, SRCCOPY);
     }
+    if (!copied) PrintWindow(hWnd, mem, 0);
     GdiFlush();
     SelectObject(mem, old);
     bool ok = false;
-    std::string path = ArtifactDir() + "\\" + fileName;
+    // The picture is written as a bitmap file; scripts/test turns every one
+    // into a PNG, so a name given as .png gets its bitmap twin.
+    std::string name = fileName;
+    if (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".png") == 0) {
+        name.replace(name.size() - 4, 4, ".bmp");
+    }
+    std::string path = ArtifactDir() + "\\" + name;
     FILE* f = fopen(path.c_str(), "wb");
     if (f) {
         DWORD stride = ((DWORD)w * 3 + 3) & ~3u;

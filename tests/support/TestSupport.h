@@ -140,8 +140,8 @@ private:
     std::vector<Record> m_records;
 };
 
-// Saves what the window shows to a PNG in the artifact folder (by way of a
-// BMP that ImageMagick converts outside, when the test script has it).
+// Saves what the window shows as a bitmap file in the artifact folder (a name
+// ending in .png is written as .bmp); scripts/test converts them to PNG.
 bool SaveWindowBitmap(HWND hWnd, const std::string& fileName);
 
 }  // namespace testsupport
