@@ -3,6 +3,7 @@
 #include <new>
 
 #include "BitmapToRegion.h"
+#include "BufferedPaint.h"
 #include "ImageResource.h"
 #include "BrimpadSecret.h"
 #include "LauncherSettings.h"
@@ -204,11 +205,9 @@ void CLoginDlg::Draw(HDC hDC)
 {
     RECT rc;
     ::GetClientRect(m_hWnd, &rc);
-    HDC hMem = CreateCompatibleDC(hDC);
-    HBITMAP hBuffer = hMem ? CreateCompatibleBitmap(hDC, rc.right, rc.bottom) : nullptr;
-    if (hMem && hBuffer) {
-        CSelectGuard keepBuffer(hMem, hBuffer);
-        FillRect(hMem, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    CBufferedPaint buffer(hDC, rc);
+    HDC hMem = buffer.Get();
+    if (hMem) {
         {
             CImageResource back(kBackImage);
             DrawImageWithHBITMAP(hMem, back.Get(), CRect(rc), PICTOVA_NO_KEY, PICTOVA_MODE_STRETCH);
@@ -227,10 +226,7 @@ void CLoginDlg::Draw(HDC hDC)
             DrawTextA(hMem, LOGIN_DLG_TITLE, -1, &rcTitle, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
         }
         if (hFont) DeleteObject(hFont);
-        BitBlt(hDC, 0, 0, rc.right, rc.bottom, hMem, 0, 0, SRCCOPY);
     }
-    if (hBuffer) DeleteObject(hBuffer);
-    if (hMem) DeleteDC(hMem);
 }
 
 LRESULT CLoginDlg::OnNcHitTestCaption(WPARAM, LPARAM)

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "BitmapToRegion.h"
+#include "BufferedPaint.h"
 #include "ImageResource.h"
 #include "MainDlg.h"
 #include "Pictova.h"
@@ -213,11 +214,9 @@ void CPopupMessageDlg::Draw(HDC hDC)
 {
     RECT rc;
     ::GetClientRect(m_hWnd, &rc);
-    HDC hMem = CreateCompatibleDC(hDC);
-    HBITMAP hBuffer = hMem ? CreateCompatibleBitmap(hDC, rc.right, rc.bottom) : nullptr;
-    if (hMem && hBuffer) {
-        CSelectGuard keepBuffer(hMem, hBuffer);
-        FillRect(hMem, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    CBufferedPaint buffer(hDC, rc);
+    HDC hMem = buffer.Get();
+    if (hMem) {
         {
             CImageResource back(kBackImage);
             DrawImageWithHBITMAP(hMem, back.Get(), CRect(rc), PICTOVA_NO_KEY, PICTOVA_MODE_STRETCH);
@@ -237,10 +236,7 @@ void CPopupMessageDlg::Draw(HDC hDC)
             DrawTextA(hMem, m_strCaption, -1, &rcCaption, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
         }
         if (hFont) DeleteObject(hFont);
-        BitBlt(hDC, 0, 0, rc.right, rc.bottom, hMem, 0, 0, SRCCOPY);
     }
-    if (hBuffer) DeleteObject(hBuffer);
-    if (hMem) DeleteDC(hMem);
 }
 
 LRESULT CPopupMessageDlg::OnNcHitTestCaption(WPARAM, LPARAM)
