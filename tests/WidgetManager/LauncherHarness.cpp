@@ -113,9 +113,9 @@ Launcher::~Launcher()
     Kill();
 }
 
-bool Launcher::Start(const std::string& args, const std::string& stderrPath)
+bool Launcher::Start(const std::string& args)
 {
-    return StartProgram("Navrel Launcher.exe", args, stderrPath);
+    return StartProgram("Navrel Launcher.exe", args);
 }
 
 bool Launcher::StartGuarded(const std::string& args, const std::string& fatalLog)
@@ -127,59 +127,24 @@ bool Launcher::StartGuarded(const std::string& args, const std::string& fatalLog
     if (!CopyFileA(from.c_str(), to.c_str(), FALSE)) return false;
     DeleteFileA(fatalLog.c_str());
     SetEnvironmentVariableA("NAVREL_FATAL_LOG", fatalLog.c_str());
-    bool ok = StartProgram("NavrelLauncherGuarded.exe", args, std::string());
+    bool ok = StartProgram("NavrelLauncherGuarded.exe", args);
     SetEnvironmentVariableA("NAVREL_FATAL_LOG", nullptr);
     return ok;
 }
 
-bool Launcher::StartProgram(const std::string& file, const std::string& args, const std::string& stderrPath)
+bool Launcher::StartProgram(const std::string& file, const std::string& args)
 {
-    Kill();
-    std::string exe = std::string(kAppDir) + file;
-    std::string cmd = "\"" + exe + "\"";
-    if (!args.empty()) cmd += " " + args;
-    std::vector<char> buf(cmd.begin(), cmd.end());
-    buf.push_back('\0');
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    HANDLE hErr = nullptr;
-    if (!stderrPath.empty()) {
-        SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
-        hErr = CreateFileA(stderrPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (hErr != INVALID_HANDLE_VALUE) {
-            si.dwFlags = STARTF_USESTDHANDLES;
-            si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-            si.hStdOutput = hErr;
-            si.hStdError = hErr;
-        } else {
-            hErr = nullptr;
-        }
-    }
-    BOOL ok = CreateProcessA(exe.c_str(), buf.data(), nullptr, nullptr, hErr != nullptr, 0, nullptr, kAppDir,
-                             &si, &m_pi);
-    if (hErr) CloseHandle(hErr);
-    if (!ok) {
-        m_pi = PROCESS_INFORMATION();
-        return false;
-    }
-    CloseHandle(m_pi.hThread);
-    m_pi.hThread = nullptr;
-    return true;
+    return m_process.Start(std::string(kAppDir) + file, args, kAppDir);
 }
 
 bool Launcher::IsRunning() const
 {
-    return m_pi.hProcess && WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT;
+    return m_process.IsRunning();
 }
 
 int Launcher::Wait(DWORD timeoutMs)
 {
-    if (!m_pi.hProcess) return -1;
-    if (!testsupport::PumpUntil([&] { return !IsRunning(); }, timeoutMs)) return -1;
-    DWORD code = 0;
-    GetExitCodeProcess(m_pi.hProcess, &code);
-    return (int)code;
+    return m_process.Wait(timeoutMs);
 }
 
 HWND Launcher::WaitForBar(DWORD timeoutMs) const
@@ -207,13 +172,7 @@ bool Launcher::Close(DWORD timeoutMs)
 
 void Launcher::Kill()
 {
-    if (!m_pi.hProcess) return;
-    if (IsRunning()) {
-        TerminateProcess(m_pi.hProcess, 1);
-        WaitForSingleObject(m_pi.hProcess, 5000);
-    }
-    CloseHandle(m_pi.hProcess);
-    m_pi = PROCESS_INFORMATION();
+    m_process.Stop(0);
 }
 
 namespace {

@@ -58,7 +58,7 @@ private:
     testsupport::PeerProcess m_process;
 };
 
-// The installed launcher, with its standard error in a file.
+// The installed launcher, started from its program folder.
 class Launcher {
 public:
     Launcher() = default;
@@ -66,11 +66,11 @@ public:
     Launcher(const Launcher&) = delete;
     Launcher& operator=(const Launcher&) = delete;
 
-    bool Start(const std::string& args, const std::string& stderrPath = std::string());
+    bool Start(const std::string& args);
     // Starts the test build of the launcher from the program folder; every
     // fatal exception raised in it, swallowed or not, is written to fatalLog.
     bool StartGuarded(const std::string& args, const std::string& fatalLog);
-    DWORD Pid() const { return m_pi.dwProcessId; }
+    DWORD Pid() const { return m_process.Pid(); }
     bool IsRunning() const;
     int Wait(DWORD timeoutMs);
     HWND WaitForBar(DWORD timeoutMs) const;
@@ -80,8 +80,8 @@ public:
     void Kill();
 
 private:
-    bool StartProgram(const std::string& file, const std::string& args, const std::string& stderrPath);
-    PROCESS_INFORMATION m_pi = {};
+    bool StartProgram(const std::string& file, const std::string& args);
+    testsupport::PeerProcess m_process;
 };
 
 // Sends one WM_COPYDATA; the result, or -1 when the call failed or timed out.

@@ -30,11 +30,10 @@ class LauncherTest : public ::testing::Test {
 protected:
     // The launcher is started with "res:0" unless a test is about the update
     // check, so no updater runs.
-    void StartManagerAndLauncher(const std::string& launcherArgs = "res:0",
-                                 const std::string& stderrPath = std::string())
+    void StartManagerAndLauncher(const std::string& launcherArgs = "res:0")
     {
         ASSERT_TRUE(manager.Start(scratch.ManagerLog()));
-        ASSERT_TRUE(launcher.Start(launcherArgs, stderrPath));
+        ASSERT_TRUE(launcher.Start(launcherArgs));
         ASSERT_NE(nullptr, launcher.WaitForBar(kStartMs));
     }
 

@@ -212,10 +212,8 @@ bool PeerProcess::IsRunning() const
 int PeerProcess::Wait(DWORD timeoutMs)
 {
     if (!m_pi.hProcess) return -1;
-    DWORD start = GetTickCount();
     bool ended = PumpUntil([&] { return WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0; },
                            timeoutMs);
-    (void)start;
     if (!ended) return -1;
     DWORD code = 0;
     GetExitCodeProcess(m_pi.hProcess, &code);
