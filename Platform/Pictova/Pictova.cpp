@@ -82,7 +82,7 @@ int DrawImageWithHBITMAP(HDC hDC, HBITMAP hBitmap, CRect rect, DWORD dwKey, int 
 
     CScopedMemoryDC srcDC(::CreateCompatibleDC(hDC));
     CSelectGuard keepBitmap(srcDC.Get(), hBitmap);
-    if (keepBitmap.Old() == NULL)
+    if (keepBitmap.Old() == nullptr)
         return 0;
 
     int x = rect.left, y = rect.top, w = cx, h = cy;
