@@ -188,18 +188,8 @@ void CLoginDlg::OnPaint()
 // Pictures of the window (PrintWindow) get the same drawing.
 LRESULT CLoginDlg::OnPrintClient(WPARAM wParam, LPARAM)
 {
-    if (!wParam) return 0;
-    HDC hDC = (HDC)wParam;
-    Draw(hDC);
-    PrintChildren(m_hWnd, hDC);
+    LoginFace().Print(m_hWnd, (HDC)wParam);
     return 0;
-}
-
-void CLoginDlg::Draw(HDC hDC)
-{
-    RECT rc;
-    ::GetClientRect(m_hWnd, &rc);
-    LoginFace().Draw(hDC, rc);
 }
 
 LRESULT CLoginDlg::OnNcHitTestCaption(WPARAM, LPARAM)

@@ -197,20 +197,9 @@ void CPopupMessageDlg::OnPaint()
 // Pictures of the window (PrintWindow) get the same drawing.
 LRESULT CPopupMessageDlg::OnPrintClient(WPARAM wParam, LPARAM)
 {
-    if (!wParam) return 0;
-    HDC hDC = (HDC)wParam;
-    Draw(hDC);
-    PrintChildren(m_hWnd, hDC);
+    MessageFace(m_uType, m_strCaption).Print(m_hWnd, (HDC)wParam);
     return 0;
 }
-
-void CPopupMessageDlg::Draw(HDC hDC)
-{
-    RECT rc;
-    ::GetClientRect(m_hWnd, &rc);
-    MessageFace(m_uType, m_strCaption).Draw(hDC, rc);
-}
-
 
 LRESULT CPopupMessageDlg::OnNcHitTestCaption(WPARAM, LPARAM)
 {
@@ -339,20 +328,6 @@ void CPopupMessageDlg::PostNcDestroy()
 {
     CDialog::PostNcDestroy();
     if (m_bAutoDelete) delete this;
-}
-
-void PrintChildren(HWND hParent, HDC hDC)
-{
-    for (HWND hChild = GetWindow(hParent, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(hChild)) continue;
-        RECT rc;
-        GetWindowRect(hChild, &rc);
-        MapWindowPoints(nullptr, hParent, reinterpret_cast<POINT*>(&rc), 2);
-        POINT old;
-        OffsetViewportOrgEx(hDC, rc.left, rc.top, &old);
-        SendMessageA(hChild, WM_PRINT, (WPARAM)hDC, PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
-        SetViewportOrgEx(hDC, old.x, old.y, nullptr);
-    }
 }
 
 int ShowMessageBox(LPCSTR pszCaption, LPCSTR pszText, UINT uType, BOOL bAnimate, BOOL, int, int nLinkMode,

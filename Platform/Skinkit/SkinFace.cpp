@@ -43,6 +43,15 @@ void CSkinFace::Paint(CWnd* pWnd) const
     Draw(dc.m_hDC, rc);
 }
 
+void CSkinFace::Print(HWND hWnd, HDC hDC) const
+{
+    if (!hWnd || !hDC) return;
+    RECT rc;
+    ::GetClientRect(hWnd, &rc);
+    Draw(hDC, rc);
+    PrintChildren(hWnd, hDC);
+}
+
 void CSkinFace::Draw(HDC hDC, const RECT& rcClient) const
 {
     CBufferedPaint buffer(hDC, rcClient);
@@ -67,4 +76,18 @@ void CSkinFace::Draw(HDC hDC, const RECT& rcClient) const
         ::DrawTextA(hMem, m_strTitle, -1, &rcTitle, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     }
     if (hFont) ::DeleteObject(hFont);
+}
+
+void PrintChildren(HWND hParent, HDC hDC)
+{
+    for (HWND hChild = ::GetWindow(hParent, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(hChild)) continue;
+        RECT rc;
+        ::GetWindowRect(hChild, &rc);
+        ::MapWindowPoints(nullptr, hParent, reinterpret_cast<POINT*>(&rc), 2);
+        POINT old;
+        ::OffsetViewportOrgEx(hDC, rc.left, rc.top, &old);
+        ::SendMessageA(hChild, WM_PRINT, (WPARAM)hDC, PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+        ::SetViewportOrgEx(hDC, old.x, old.y, nullptr);
+    }
 }

@@ -23,6 +23,9 @@ public:
     void Paint(CWnd* pWnd) const;
     // Draws the face into hDC over the client rectangle rcClient.
     void Draw(HDC hDC, const RECT& rcClient) const;
+    // WM_PRINTCLIENT: the face and, over it, the visible child windows, so a
+    // picture of the window (PrintWindow) shows what the screen shows.
+    void Print(HWND hWnd, HDC hDC) const;
 
 private:
     int m_nBackImage;
@@ -33,3 +36,7 @@ private:
     CString m_strTitle;
     RECT m_rcTitle;
 };
+
+// Draws the visible child windows into a picture of their parent (the
+// platform's window pictures leave the children out).
+void PrintChildren(HWND hParent, HDC hDC);
