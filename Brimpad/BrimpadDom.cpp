@@ -139,16 +139,42 @@ CBrimpadNode CBrimpadNode::FirstChild() const
     return Adopt(pChild);
 }
 
+CBrimpadNode CBrimpadNode::NextSibling() const
+{
+    IXMLDOMNode* pNext = nullptr;
+    if (!m_p || FAILED(m_p->get_nextSibling(&pNext))) return CBrimpadNode();
+    return Adopt(pNext);
+}
+
+CBrimpadNode CBrimpadNode::Parent() const
+{
+    IXMLDOMNode* pParent = nullptr;
+    if (!m_p || FAILED(m_p->get_parentNode(&pParent))) return CBrimpadNode();
+    return Adopt(pParent);
+}
+
 long CBrimpadNodeList::Count() const
 {
+    if (m_nCount >= 0) return m_nCount;
     long n = 0;
     if (m_list.IsNull() || FAILED(m_list->get_length(&n)) || n < 0) return 0;
+    m_nCount = n;
     return n;
 }
 
 CBrimpadNode CBrimpadNodeList::Item(long i) const
 {
+    if (m_list.IsNull() || i < 0) return CBrimpadNode();
     IXMLDOMNode* p = nullptr;
-    if (m_list.IsNull() || FAILED(m_list->get_item(i, &p))) return CBrimpadNode();
+    if (i == m_nNext) {
+        if (SUCCEEDED(m_list->nextNode(&p))) {
+            ++m_nNext;
+            return CBrimpadNode::Adopt(p);
+        }
+        m_nNext = -1;
+    } else {
+        m_nNext = -1;
+    }
+    if (FAILED(m_list->get_item(i, &p))) return CBrimpadNode();
     return CBrimpadNode::Adopt(p);
 }

@@ -46,6 +46,8 @@ public:
     BOOL SelectAll(LPCWSTR pwszPath, CBrimpadNodeList& out) const;
     BOOL Children(CBrimpadNodeList& out) const;
     CBrimpadNode FirstChild() const;
+    CBrimpadNode NextSibling() const;
+    CBrimpadNode Parent() const;
 
 private:
     BOOL TextWide(CBstr& out) const;
@@ -54,17 +56,27 @@ private:
     IXMLDOMNode* m_p;
 };
 
+// A node list read front to back. The document does not change while it is
+// read, so the length is asked once and items in order come from the list's
+// own cursor: the platform's lists count and index by walking from the start.
 class CBrimpadNodeList {
 public:
-    CBrimpadNodeList() {}
+    CBrimpadNodeList() : m_nCount(-1), m_nNext(0) {}
     CBrimpadNodeList(const CBrimpadNodeList&) = delete;
     CBrimpadNodeList& operator=(const CBrimpadNodeList&) = delete;
 
-    IXMLDOMNodeList** Out() { return m_list.Out(); }
+    IXMLDOMNodeList** Out()
+    {
+        m_nCount = -1;
+        m_nNext = 0;
+        return m_list.Out();
+    }
     bool IsNull() const { return m_list.IsNull(); }
     long Count() const;
     CBrimpadNode Item(long i) const;
 
 private:
     CComPtr<IXMLDOMNodeList> m_list;
+    mutable long m_nCount;  // -1 until asked
+    mutable long m_nNext;   // the index the cursor gives next; -1 once read out of order
 };

@@ -144,23 +144,65 @@ CBrimpadResponse* CBrimpadParser::LoadReply(LPCSTR pszText)
     return ParseDocument(root.Get());
 }
 
+namespace {
+
+// The elements below the document element with either tag name, found in
+// one walk (what getElementsByTagName finds, without its search per name).
+struct CTagCount {
+    LPCWSTR pwszName;
+    int nCount;
+    CBrimpadNode first;
+};
+
+void CountDescendants(IXMLDOMNode* pRoot, CTagCount* tags, int nTags)
+{
+    int nDepth = 1;
+    CBrimpadNode node = CBrimpadNode(pRoot).FirstChild();
+    while (!node.IsNull()) {
+        if (node.IsElement()) {
+            CBstr name;
+            if (SUCCEEDED(node.Get()->get_nodeName(name.Out())) && name.Get()) {
+                for (int i = 0; i < nTags; ++i) {
+                    if (wcscmp(name.Get(), tags[i].pwszName) != 0) continue;
+                    if (tags[i].nCount++ == 0) tags[i].first = node;
+                }
+            }
+        }
+        CBrimpadNode child = node.FirstChild();
+        if (!child.IsNull()) {
+            node = child;
+            ++nDepth;
+            continue;
+        }
+        // The next node in document order: a sibling, or the sibling of the
+        // nearest ancestor that has one, never climbing past the root.
+        for (;;) {
+            CBrimpadNode next = node.NextSibling();
+            if (!next.IsNull()) {
+                node = next;
+                break;
+            }
+            if (--nDepth == 0) return;
+            node = node.Parent();
+            if (node.IsNull()) return;
+        }
+    }
+}
+
+}  // namespace
+
 CBrimpadResponse* CBrimpadParser::ParseDocument(IXMLDOMElement* pRoot)
 {
     if (!pRoot) return nullptr;
-    CBrimpadNodeList headers;
-    CBstr name(L"Header");
-    HRESULT hr = name.Get() ? pRoot->getElementsByTagName(name.Get(), headers.Out()) : E_OUTOFMEMORY;
-    if (FAILED(hr) || headers.Count() != 1) return nullptr;
+    CTagCount tags[] = {{L"Header", 0, CBrimpadNode()}, {L"Body", 0, CBrimpadNode()}};
+    CountDescendants(pRoot, tags, 2);
+    if (tags[0].nCount != 1) return nullptr;
 
-    CBrimpadResponse* pResponse = ParseHeader(headers.Item(0).Get());
+    CBrimpadResponse* pResponse = ParseHeader(tags[0].first.Get());
     if (!pResponse) return nullptr;
+    if (tags[1].nCount != 1) return pResponse;
 
-    CBrimpadNodeList bodies;
-    CBstr bodyName(L"Body");
-    hr = bodyName.Get() ? pRoot->getElementsByTagName(bodyName.Get(), bodies.Out()) : E_OUTOFMEMORY;
-    if (FAILED(hr) || bodies.Count() != 1) return pResponse;
-
-    DispatchBody(bodies.Item(0).Get(), pResponse);
+    DispatchBody(tags[1].first.Get(), pResponse);
     return pResponse;
 }
 
