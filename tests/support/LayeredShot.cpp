@@ -9,6 +9,18 @@
 
 namespace testsupport {
 
+BITMAPINFO TopDown32(int w, int h)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
 bool SaveLayeredBitmap(HBITMAP hBitmap, const std::string& fileName)
 {
     BITMAP bm;
@@ -17,13 +29,7 @@ bool SaveLayeredBitmap(HBITMAP hBitmap, const std::string& fileName)
     const int h = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
     if (w <= 0 || h <= 0) return false;
 
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = TopDown32(w, h);
     std::vector<DWORD> pixels((size_t)w * h);
     HDC hDC = CreateCompatibleDC(nullptr);
     GdiFlush();

@@ -12,6 +12,9 @@
 
 namespace testsupport {
 
+// The header of a 32-bit top-down bitmap (row 0 is the top row) of that size.
+BITMAPINFO TopDown32(int w, int h);
+
 // hBitmap: a 32-bit bitmap with premultiplied alpha. Written into the
 // artifact folder as a bitmap file (a name ending in .png gets .bmp, which
 // scripts/test turns into a PNG). false when it is no 32-bit bitmap.

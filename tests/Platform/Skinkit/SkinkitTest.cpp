@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <vector>
 
 namespace {
@@ -19,12 +21,7 @@ const COLORREF kMagenta = RGB(255, 0, 255);
 template <class F>
 HBITMAP MakeBitmap(int w, int h, F colour)
 {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = testsupport::TopDown32(w, h);
     void* pv = nullptr;
     HBITMAP hbm = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pv, nullptr, 0);
     if (!hbm) return nullptr;
@@ -40,12 +37,7 @@ HBITMAP MakeBitmap(int w, int h, F colour)
 // Pixels of a bitmap as 0x00RRGGBB, top row first.
 std::vector<DWORD> PixelsOf(HBITMAP hbm, int w, int h)
 {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = testsupport::TopDown32(w, h);
     std::vector<DWORD> px((size_t)w * h);
     HDC hDC = CreateCompatibleDC(nullptr);
     GetDIBits(hDC, hbm, 0, h, px.data(), &bi, DIB_RGB_COLORS);
@@ -60,10 +52,18 @@ HWND MakePopup(DWORD dwExStyle, int x, int y, int w, int h)
                            GetModuleHandleA(nullptr), nullptr);
 }
 
-HFONT MakeFont(int nHeight)
+// Text as a widget face draws it: bold Korean, smoothed, no background.
+void DrawText(HDC hDC, int nHeight, COLORREF cr, int x, int y, const char* pszText)
 {
-    return CreateFontA(nHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, "굴림");
+    HFONT hFont = CreateFontA(nHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, "굴림");
+    {
+        CSelectGuard keepFont(hDC, hFont);
+        SetBkMode(hDC, TRANSPARENT);
+        SetTextColor(hDC, cr);
+        TextOutA(hDC, x, y, pszText, (int)strlen(pszText));
+    }
+    DeleteObject(hFont);
 }
 
 }  // namespace
@@ -77,14 +77,7 @@ TEST(LayeredBuffer, WhatGdiDrewIsOpaqueAndEverythingElseKeepsItsAlpha)
     buffer.FillRect(CRect(80, 0, 160, 40), RGB(255, 255, 255), 128);
 
     buffer.BeginGdi();
-    HFONT hFont = MakeFont(20);
-    {
-        CSelectGuard keepFont(buffer.GetDC(), hFont);
-        SetBkMode(buffer.GetDC(), TRANSPARENT);
-        SetTextColor(buffer.GetDC(), RGB(0, 0, 0));
-        TextOutA(buffer.GetDC(), 4, 6, "가나다 ABC 123", 14);
-    }
-    DeleteObject(hFont);
+    DrawText(buffer.GetDC(), 20, RGB(0, 0, 0), 4, 6, "가나다 ABC 123");
     HPEN hPen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     {
         CSelectGuard keepPen(buffer.GetDC(), hPen);
@@ -127,14 +120,7 @@ TEST(LayeredBuffer, HandsItsBitmapToALayeredWindow)
     buffer.FillRect(CRect(0, 0, 220, 64), RGB(40, 60, 90), 160);
     buffer.FillRect(CRect(8, 8, 212, 56), RGB(250, 250, 250), 255);
     buffer.BeginGdi();
-    HFONT hFont = MakeFont(16);
-    {
-        CSelectGuard keepFont(buffer.GetDC(), hFont);
-        SetBkMode(buffer.GetDC(), TRANSPARENT);
-        SetTextColor(buffer.GetDC(), RGB(20, 20, 20));
-        TextOutA(buffer.GetDC(), 16, 22, "연결 시간 01:23:45", 19);
-    }
-    DeleteObject(hFont);
+    DrawText(buffer.GetDC(), 16, RGB(20, 20, 20), 16, 22, "연결 시간 01:23:45");
     buffer.EndGdi();
 
     POINT pt = {40, 40};
