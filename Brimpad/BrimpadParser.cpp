@@ -85,11 +85,12 @@ CString CutDocument(LPCSTR pszReply)
 
 }  // namespace
 
-CBrimpadParser::CBrimpadParser() : m_hrInit(CoInitialize(nullptr)) {}
+CBrimpadParser::CBrimpadParser() : m_apartment(COINIT_APARTMENTTHREADED)
+{
+}
 
 CBrimpadParser::~CBrimpadParser()
 {
-    if (SUCCEEDED(m_hrInit)) CoUninitialize();
 }
 
 void CBrimpadParser::ShowText(const CString& text)

@@ -1,5 +1,7 @@
 #include "BitmapToRegion.h"
 
+#include "WclOwners.h"
+
 #include <memory>
 #include <new>
 #include <string.h>
@@ -77,18 +79,6 @@ private:
     BOOL m_bFailed;
 };
 
-class CDisplayIC {
-public:
-    CDisplayIC() : m_hDC(::CreateICA("DISPLAY", nullptr, nullptr, nullptr)) {}
-    ~CDisplayIC() { if (m_hDC) ::DeleteDC(m_hDC); }
-    CDisplayIC(const CDisplayIC&) = delete;
-    CDisplayIC& operator=(const CDisplayIC&) = delete;
-    HDC Get() const { return m_hDC; }
-
-private:
-    HDC m_hDC;
-};
-
 // A colour channel (0-255) placed into the bits of a 16-bit pixel mask.
 DWORD ScaleToMask(BYTE value, DWORD dwMask) {
     if (dwMask == 0)
@@ -113,7 +103,8 @@ HRGN BitmapToRegion(HBITMAP hBitmap, COLORREF crKey) {
     if (hBitmap == nullptr || ::GetObjectA(hBitmap, sizeof(bm), &bm) == 0 || bm.bmWidth <= 0 ||
         bm.bmHeight == 0)
         return nullptr;
-    CDisplayIC ic;
+    // An information context is deleted like a memory DC.
+    CScopedMemoryDC ic(::CreateICA("DISPLAY", nullptr, nullptr, nullptr));
     if (ic.Get() == nullptr)
         return nullptr;
 
