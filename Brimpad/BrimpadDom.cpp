@@ -3,30 +3,6 @@
 #include <wchar.h>
 #include <stdlib.h>
 
-void CBrimpadBstr::Wipe()
-{
-    if (m_b) SecureZeroMemory(m_b, SysStringByteLen(m_b));
-    SysFreeString(m_b);
-    m_b = NULL;
-}
-
-CString WideToAnsi(LPCWSTR pwsz, int nLength)
-{
-    CString out;
-    if (!pwsz) return out;
-    if (nLength < 0) nLength = (int)wcslen(pwsz);
-    if (nLength == 0) return out;
-    int n = WideCharToMultiByte(CP_ACP, 0, pwsz, nLength, NULL, 0, NULL, NULL);
-    if (n <= 0) return out;
-    LPSTR p = out.GetBufferSetLength(n);
-    if (out.GetLength() != n) return CString();
-    WideCharToMultiByte(CP_ACP, 0, pwsz, nLength, p, n, NULL, NULL);
-    // A text holding U+0000 (a character reference) ends there, like every
-    // other text of the suite.
-    out.ReleaseBuffer(-1);
-    return out;
-}
-
 CBrimpadNode::CBrimpadNode(IXMLDOMNode* p) : m_p(p)
 {
     if (m_p) m_p->AddRef();
@@ -66,54 +42,53 @@ bool CBrimpadNode::IsElement() const
 bool CBrimpadNode::NameIs(LPCWSTR pwszName) const
 {
     if (!IsElement()) return false;
-    CBrimpadBstr name;
+    CBstr name;
     if (FAILED(m_p->get_baseName(name.Out())) || !name.Get()) return false;
     return wcscmp(name.Get(), pwszName) == 0;
 }
 
 CString CBrimpadNode::BaseName() const
 {
-    CBrimpadBstr name;
+    CBstr name;
     if (!m_p || FAILED(m_p->get_baseName(name.Out()))) return CString();
     return WideToAnsi(name.Chars());
 }
 
-BOOL CBrimpadNode::TextWide(CBrimpadBstr& out) const
+BOOL CBrimpadNode::TextWide(CBstr& out) const
 {
     return m_p && SUCCEEDED(m_p->get_text(out.Out()));
 }
 
 CString CBrimpadNode::Text() const
 {
-    CBrimpadBstr text;
+    CBstr text;
     if (!TextWide(text)) return CString();
     return WideToAnsi(text.Chars(), (int)SysStringLen(text.Get()));
 }
 
 int CBrimpadNode::TextInt() const
 {
-    CBrimpadBstr text;
+    CBstr text;
     if (!TextWide(text)) return 0;
-    return (int)wcstol(text.Chars(), NULL, 10);
+    return (int)wcstol(text.Chars(), nullptr, 10);
 }
 
 double CBrimpadNode::TextDouble() const
 {
-    CBrimpadBstr text;
+    CBstr text;
     if (!TextWide(text)) return 0.0;
-    return wcstod(text.Chars(), NULL);
+    return wcstod(text.Chars(), nullptr);
 }
 
 CBrimpadNode CBrimpadNode::AttributeNode(LPCWSTR pwszName) const
 {
     if (!m_p) return CBrimpadNode();
-    CBrimpadComPtr<IXMLDOMNamedNodeMap> attrs;
+    CComPtr<IXMLDOMNamedNodeMap> attrs;
     if (FAILED(m_p->get_attributes(attrs.Out())) || attrs.IsNull()) return CBrimpadNode();
-    BSTR name = SysAllocString(pwszName);
-    if (!name) return CBrimpadNode();
-    IXMLDOMNode* pAttr = NULL;
-    HRESULT hr = attrs->getNamedItem(name, &pAttr);
-    SysFreeString(name);
+    CBstr name(pwszName);
+    if (!name.Get()) return CBrimpadNode();
+    IXMLDOMNode* pAttr = nullptr;
+    HRESULT hr = attrs->getNamedItem(name.Get(), &pAttr);
     if (FAILED(hr)) return CBrimpadNode();
     return Adopt(pAttr);
 }
@@ -135,11 +110,10 @@ int CBrimpadNode::AttributeInt(LPCWSTR pwszName, int nDefault) const
 CBrimpadNode CBrimpadNode::SelectSingle(LPCWSTR pwszPath) const
 {
     if (!m_p) return CBrimpadNode();
-    BSTR path = SysAllocString(pwszPath);
-    if (!path) return CBrimpadNode();
-    IXMLDOMNode* pFound = NULL;
-    HRESULT hr = m_p->selectSingleNode(path, &pFound);
-    SysFreeString(path);
+    CBstr path(pwszPath);
+    if (!path.Get()) return CBrimpadNode();
+    IXMLDOMNode* pFound = nullptr;
+    HRESULT hr = m_p->selectSingleNode(path.Get(), &pFound);
     if (FAILED(hr)) return CBrimpadNode();
     return Adopt(pFound);
 }
@@ -147,10 +121,9 @@ CBrimpadNode CBrimpadNode::SelectSingle(LPCWSTR pwszPath) const
 BOOL CBrimpadNode::SelectAll(LPCWSTR pwszPath, CBrimpadNodeList& out) const
 {
     if (!m_p) return FALSE;
-    BSTR path = SysAllocString(pwszPath);
-    if (!path) return FALSE;
-    HRESULT hr = m_p->selectNodes(path, out.Out());
-    SysFreeString(path);
+    CBstr path(pwszPath);
+    if (!path.Get()) return FALSE;
+    HRESULT hr = m_p->selectNodes(path.Get(), out.Out());
     return SUCCEEDED(hr) && !out.IsNull();
 }
 
@@ -161,21 +134,47 @@ BOOL CBrimpadNode::Children(CBrimpadNodeList& out) const
 
 CBrimpadNode CBrimpadNode::FirstChild() const
 {
-    IXMLDOMNode* pChild = NULL;
+    IXMLDOMNode* pChild = nullptr;
     if (!m_p || FAILED(m_p->get_firstChild(&pChild))) return CBrimpadNode();
     return Adopt(pChild);
 }
 
+CBrimpadNode CBrimpadNode::NextSibling() const
+{
+    IXMLDOMNode* pNext = nullptr;
+    if (!m_p || FAILED(m_p->get_nextSibling(&pNext))) return CBrimpadNode();
+    return Adopt(pNext);
+}
+
+CBrimpadNode CBrimpadNode::Parent() const
+{
+    IXMLDOMNode* pParent = nullptr;
+    if (!m_p || FAILED(m_p->get_parentNode(&pParent))) return CBrimpadNode();
+    return Adopt(pParent);
+}
+
 long CBrimpadNodeList::Count() const
 {
+    if (m_nCount >= 0) return m_nCount;
     long n = 0;
     if (m_list.IsNull() || FAILED(m_list->get_length(&n)) || n < 0) return 0;
+    m_nCount = n;
     return n;
 }
 
 CBrimpadNode CBrimpadNodeList::Item(long i) const
 {
-    IXMLDOMNode* p = NULL;
-    if (m_list.IsNull() || FAILED(m_list->get_item(i, &p))) return CBrimpadNode();
+    if (m_list.IsNull() || i < 0) return CBrimpadNode();
+    IXMLDOMNode* p = nullptr;
+    if (i == m_nNext) {
+        if (SUCCEEDED(m_list->nextNode(&p))) {
+            ++m_nNext;
+            return CBrimpadNode::Adopt(p);
+        }
+        m_nNext = -1;
+    } else {
+        m_nNext = -1;
+    }
+    if (FAILED(m_list->get_item(i, &p))) return CBrimpadNode();
     return CBrimpadNode::Adopt(p);
 }

@@ -7,67 +7,15 @@
 #include <ole2.h>
 #include <msxml2.h>
 
-// Owns one COM reference.
-template <class T>
-class CBrimpadComPtr {
-public:
-    CBrimpadComPtr() : m_p(NULL) {}
-    ~CBrimpadComPtr() { Release(); }
-    CBrimpadComPtr(const CBrimpadComPtr&) = delete;
-    CBrimpadComPtr& operator=(const CBrimpadComPtr&) = delete;
-
-    void Release()
-    {
-        if (m_p) m_p->Release();
-        m_p = NULL;
-    }
-    // For out-parameters: drops what was held first.
-    T** Out()
-    {
-        Release();
-        return &m_p;
-    }
-    T* Get() const { return m_p; }
-    T* operator->() const { return m_p; }
-    bool IsNull() const { return m_p == NULL; }
-
-private:
-    T* m_p;
-};
-
-// Owns one BSTR.
-class CBrimpadBstr {
-public:
-    CBrimpadBstr() : m_b(NULL) {}
-    explicit CBrimpadBstr(BSTR b) : m_b(b) {}
-    ~CBrimpadBstr() { SysFreeString(m_b); }
-    CBrimpadBstr(const CBrimpadBstr&) = delete;
-    CBrimpadBstr& operator=(const CBrimpadBstr&) = delete;
-
-    BSTR* Out()
-    {
-        SysFreeString(m_b);
-        m_b = NULL;
-        return &m_b;
-    }
-    BSTR Get() const { return m_b; }
-    LPCWSTR Chars() const { return m_b ? m_b : L""; }
-    // Overwrites the characters before freeing (for texts that held a secret).
-    void Wipe();
-
-private:
-    BSTR m_b;
-};
-
-// UTF-16 to the system code page.
-CString WideToAnsi(LPCWSTR pwsz, int nLength = -1);
+#include "WclOwners.h"
+#include "XmlDomLoader.h"
 
 class CBrimpadNodeList;
 
 // One DOM node (or none). Copies share the node.
 class CBrimpadNode {
 public:
-    CBrimpadNode() : m_p(NULL) {}
+    CBrimpadNode() : m_p(nullptr) {}
     explicit CBrimpadNode(IXMLDOMNode* p);  // takes a reference of its own
     CBrimpadNode(const CBrimpadNode& src);
     CBrimpadNode& operator=(const CBrimpadNode& src);
@@ -77,7 +25,7 @@ public:
     static CBrimpadNode Adopt(IXMLDOMNode* p);
 
     IXMLDOMNode* Get() const { return m_p; }
-    bool IsNull() const { return m_p == NULL; }
+    bool IsNull() const { return m_p == nullptr; }
     bool IsElement() const;
 
     // Base name compared exactly; only element nodes have one that matches.
@@ -98,25 +46,37 @@ public:
     BOOL SelectAll(LPCWSTR pwszPath, CBrimpadNodeList& out) const;
     BOOL Children(CBrimpadNodeList& out) const;
     CBrimpadNode FirstChild() const;
+    CBrimpadNode NextSibling() const;
+    CBrimpadNode Parent() const;
 
 private:
-    BOOL TextWide(CBrimpadBstr& out) const;
+    BOOL TextWide(CBstr& out) const;
     CBrimpadNode AttributeNode(LPCWSTR pwszName) const;
 
     IXMLDOMNode* m_p;
 };
 
+// A node list read front to back. The document does not change while it is
+// read, so the length is asked once and items in order come from the list's
+// own cursor: the platform's lists count and index by walking from the start.
 class CBrimpadNodeList {
 public:
-    CBrimpadNodeList() {}
+    CBrimpadNodeList() : m_nCount(-1), m_nNext(0) {}
     CBrimpadNodeList(const CBrimpadNodeList&) = delete;
     CBrimpadNodeList& operator=(const CBrimpadNodeList&) = delete;
 
-    IXMLDOMNodeList** Out() { return m_list.Out(); }
+    IXMLDOMNodeList** Out()
+    {
+        m_nCount = -1;
+        m_nNext = 0;
+        return m_list.Out();
+    }
     bool IsNull() const { return m_list.IsNull(); }
     long Count() const;
     CBrimpadNode Item(long i) const;
 
 private:
-    CBrimpadComPtr<IXMLDOMNodeList> m_list;
+    CComPtr<IXMLDOMNodeList> m_list;
+    mutable long m_nCount;  // -1 until asked
+    mutable long m_nNext;   // the index the cursor gives next; -1 once read out of order
 };

@@ -8,12 +8,6 @@
 
 namespace {
 
-// Msxml2.DOMDocument and the two document interfaces; not in the
-// toolchain's import libraries.
-const CLSID kClsidDomDocument = {0xF6D90F11, 0x9C73, 0x11D3, {0xB3, 0x2E, 0x00, 0xC0, 0x4F, 0x99, 0x0B, 0xB4}};
-const IID kIidDomDocument = {0x2933BF81, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
-const IID kIidDomDocument2 = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
-
 template <class T>
 CBrimpadResponse* Make(int nTransactionID)
 {
@@ -55,45 +49,21 @@ const FactoryEntry kFactory[] = {
     {L"PULL_RES_LOGIN", Make<CPullResLogin>},
 };
 
-// The portal declares EUC-KR, which the DOM refuses on some systems. The text
-// reaches the DOM as UTF-16 anyway, so the declaration's encoding is dropped.
-void StripDeclaredEncoding(CString& text)
+const char kCdataOpen[] = "<![CDATA[";
+const char kCdataClose[] = "]]>";
+
+// Whether the header plainly names the weather reply. A header that names it
+// some other way (a CDATA section, a character reference) is found by the
+// reading itself.
+bool NamesWeather(const CString& text)
 {
-    if (strncmp(text, "<?xml", 5) != 0 || !strchr(" \t\r\n", text[5]) || text[5] == '\0') return;
-    int nEnd = text.Find("?>");
-    if (nEnd < 0) return;
-    int nAttr = text.Find("encoding", 5);
-    if (nAttr < 0 || nAttr > nEnd) return;
-    int nStart = nAttr;
-    while (nStart > 5 && strchr(" \t\r\n", text[nStart - 1])) --nStart;
-    int i = nAttr + 8;
-    while (i < nEnd && strchr(" \t\r\n", text[i])) ++i;
-    if (i >= nEnd || text[i] != '=') return;
-    ++i;
-    while (i < nEnd && strchr(" \t\r\n", text[i])) ++i;
-    if (i >= nEnd || (text[i] != '"' && text[i] != '\'')) return;
-    int nClose = text.Find(text[i], i + 1);
-    if (nClose < 0 || nClose > nEnd) return;
-    text.Delete(nStart, nClose + 1 - nStart);
+    return text.Find("<MsgType>PULL_RES_WEATHER</MsgType>") >= 0;
 }
 
-// Whether the prolog declares a document type. The DOM is told to refuse
-// DTDs, but not every DOM honours that, so such a text never reaches it.
-bool DeclaresDocumentType(LPCSTR p)
+void DropCdataMarkers(CString& text)
 {
-    while ((p = strchr(p, '<')) != NULL) {
-        if (strncmp(p, "<?", 2) == 0) {
-            p = strstr(p, "?>");
-        } else if (strncmp(p, "<!--", 4) == 0) {
-            p = strstr(p, "-->");
-        } else {
-            // The first other markup decides: a DOCTYPE, or the root element.
-            return strncmp(p, "<!DOCTYPE", 9) == 0;
-        }
-        if (!p) return false;
-        ++p;
-    }
-    return false;
+    text.Replace(kCdataOpen, "");
+    text.Replace(kCdataClose, "");
 }
 
 // The reply as delivered may carry the HTTP head and trailing lines; keep the
@@ -115,35 +85,51 @@ CString CutDocument(LPCSTR pszReply)
 
 }  // namespace
 
-CBrimpadParser::CBrimpadParser() : m_hrInit(CoInitialize(NULL)) {}
+CBrimpadParser::CBrimpadParser() : m_apartment(COINIT_APARTMENTTHREADED)
+{
+}
 
 CBrimpadParser::~CBrimpadParser()
 {
-    if (SUCCEEDED(m_hrInit)) CoUninitialize();
 }
 
 void CBrimpadParser::ShowText(const CString& text)
 {
     char path[MAX_PATH] = "";
-    GetModuleFileNameA(NULL, path, MAX_PATH);
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
     LPSTR name = strrchr(path, '\\');
     name = name ? name + 1 : path;
     LPSTR dot = strrchr(name, '.');
     if (dot) *dot = '\0';
-    MessageBoxA(NULL, text, name, MB_OK);
+    MessageBoxA(nullptr, text, name, MB_OK);
 }
 
+// The weather reply is read from the text without its CDATA markers, so a
+// CDATA section that held markup contributes that markup as elements. When
+// the header says so plainly, the markers go before the one reading; only a
+// header that hides its type needs a second one.
 CBrimpadResponse* CBrimpadParser::ParseReply(LPCSTR pszReply, BOOL bShowText)
 {
-    if (!pszReply) return NULL;
+    if (!pszReply) return nullptr;
     CString text = CutDocument(pszReply);
     if (bShowText) ShowText(text);
 
-    CBrimpadResponse* pResponse = LoadReply(text);
-    if (pResponse && pResponse->m_nKind == PULL_KIND_WEATHER) {
+    const BOOL bMarkers = text.Find(kCdataOpen) >= 0 || text.Find(kCdataClose) >= 0;
+    if (bMarkers && NamesWeather(text)) {
+        CString plain = text;
+        DropCdataMarkers(plain);
+        if (bShowText) ShowText(plain);
+        CBrimpadResponse* pResponse = LoadReply(plain);
+        if (!pResponse || pResponse->m_nKind == PULL_KIND_WEATHER) return pResponse;
+        // Not the weather after all: the text as it came is what counts.
         delete pResponse;
-        text.Replace("<![CDATA[", "");
-        text.Replace("]]>", "");
+        return LoadReply(text);
+    }
+
+    CBrimpadResponse* pResponse = LoadReply(text);
+    if (pResponse && pResponse->m_nKind == PULL_KIND_WEATHER && bMarkers) {
+        delete pResponse;
+        DropCdataMarkers(text);
         if (bShowText) ShowText(text);
         pResponse = LoadReply(text);
     }
@@ -152,83 +138,81 @@ CBrimpadResponse* CBrimpadParser::ParseReply(LPCSTR pszReply, BOOL bShowText)
 
 CBrimpadResponse* CBrimpadParser::LoadReply(LPCSTR pszText)
 {
-    CString text(pszText);
-    if (DeclaresDocumentType(text)) return NULL;
-    StripDeclaredEncoding(text);
-
-    CBrimpadComPtr<IXMLDOMDocument> doc;
-    HRESULT hr = CoCreateInstance(kClsidDomDocument, NULL, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                                  kIidDomDocument, reinterpret_cast<void**>(doc.Out()));
-    if (FAILED(hr) || doc.IsNull()) return NULL;
-
-    // A reply is never validated and never reaches outside itself: no DTD,
-    // no external entity.
-    doc->put_async(VARIANT_FALSE);
-    doc->put_validateOnParse(VARIANT_FALSE);
-    doc->put_resolveExternals(VARIANT_FALSE);
-    {
-        CBrimpadComPtr<IXMLDOMDocument2> doc2;
-        if (SUCCEEDED(doc->QueryInterface(kIidDomDocument2, reinterpret_cast<void**>(doc2.Out())))) {
-            VARIANT v;
-            VariantInit(&v);
-            v.vt = VT_BOOL;
-            v.boolVal = VARIANT_TRUE;
-            BSTR name = SysAllocString(L"ProhibitDTD");
-            if (name) doc2->setProperty(name, v);
-            SysFreeString(name);
-            v.vt = VT_BSTR;
-            v.bstrVal = SysAllocString(L"XPath");
-            name = SysAllocString(L"SelectionLanguage");
-            if (name && v.bstrVal) doc2->setProperty(name, v);
-            SysFreeString(name);
-            VariantClear(&v);
-        }
-    }
-
-    BSTR bstr = AnsiToBstr(text, text.GetLength());
-    if (!bstr) return NULL;
-    VARIANT_BOOL ok = VARIANT_FALSE;
-    hr = doc->loadXML(bstr, &ok);
-    SysFreeString(bstr);
-    if (FAILED(hr) || ok != VARIANT_TRUE) return NULL;
-
-    // However the declaration got past the scan above, it is not read.
-    CBrimpadComPtr<IXMLDOMDocumentType> doctype;
-    if (SUCCEEDED(doc->get_doctype(doctype.Out())) && !doctype.IsNull()) return NULL;
-
-    CBrimpadComPtr<IXMLDOMElement> root;
-    if (FAILED(doc->get_documentElement(root.Out())) || root.IsNull()) return NULL;
+    CComPtr<IXMLDOMDocument> doc;
+    if (!CXmlDomLoader::Load(pszText, -1, doc)) return nullptr;
+    CComPtr<IXMLDOMElement> root;
+    if (FAILED(doc->get_documentElement(root.Out())) || root.IsNull()) return nullptr;
     return ParseDocument(root.Get());
 }
 
+namespace {
+
+// The elements below the document element with either tag name, found in
+// one walk (what getElementsByTagName finds, without its search per name).
+struct CTagCount {
+    LPCWSTR pwszName;
+    int nCount;
+    CBrimpadNode first;
+};
+
+void CountDescendants(IXMLDOMNode* pRoot, CTagCount* tags, int nTags)
+{
+    int nDepth = 1;
+    CBrimpadNode node = CBrimpadNode(pRoot).FirstChild();
+    while (!node.IsNull()) {
+        if (node.IsElement()) {
+            CBstr name;
+            if (SUCCEEDED(node.Get()->get_nodeName(name.Out())) && name.Get()) {
+                for (int i = 0; i < nTags; ++i) {
+                    if (wcscmp(name.Get(), tags[i].pwszName) != 0) continue;
+                    if (tags[i].nCount++ == 0) tags[i].first = node;
+                }
+            }
+        }
+        CBrimpadNode child = node.FirstChild();
+        if (!child.IsNull()) {
+            node = child;
+            ++nDepth;
+            continue;
+        }
+        // The next node in document order: a sibling, or the sibling of the
+        // nearest ancestor that has one, never climbing past the root.
+        for (;;) {
+            CBrimpadNode next = node.NextSibling();
+            if (!next.IsNull()) {
+                node = next;
+                break;
+            }
+            if (--nDepth == 0) return;
+            node = node.Parent();
+            if (node.IsNull()) return;
+        }
+    }
+}
+
+}  // namespace
+
 CBrimpadResponse* CBrimpadParser::ParseDocument(IXMLDOMElement* pRoot)
 {
-    if (!pRoot) return NULL;
-    CBrimpadNodeList headers;
-    BSTR name = SysAllocString(L"Header");
-    HRESULT hr = name ? pRoot->getElementsByTagName(name, headers.Out()) : E_OUTOFMEMORY;
-    SysFreeString(name);
-    if (FAILED(hr) || headers.Count() != 1) return NULL;
+    if (!pRoot) return nullptr;
+    CTagCount tags[] = {{L"Header", 0, CBrimpadNode()}, {L"Body", 0, CBrimpadNode()}};
+    CountDescendants(pRoot, tags, 2);
+    if (tags[0].nCount != 1) return nullptr;
 
-    CBrimpadResponse* pResponse = ParseHeader(headers.Item(0).Get());
-    if (!pResponse) return NULL;
+    CBrimpadResponse* pResponse = ParseHeader(tags[0].first.Get());
+    if (!pResponse) return nullptr;
+    if (tags[1].nCount != 1) return pResponse;
 
-    CBrimpadNodeList bodies;
-    name = SysAllocString(L"Body");
-    hr = name ? pRoot->getElementsByTagName(name, bodies.Out()) : E_OUTOFMEMORY;
-    SysFreeString(name);
-    if (FAILED(hr) || bodies.Count() != 1) return pResponse;
-
-    DispatchBody(bodies.Item(0).Get(), pResponse);
+    DispatchBody(tags[1].first.Get(), pResponse);
     return pResponse;
 }
 
 CBrimpadResponse* CBrimpadParser::ParseHeader(IXMLDOMNode* pHeader)
 {
     CBrimpadNodeList children;
-    if (!CBrimpadNode(pHeader).Children(children)) return NULL;
-    CBrimpadBstr transactionId;
-    CBrimpadBstr msgType;
+    if (!CBrimpadNode(pHeader).Children(children)) return nullptr;
+    CBstr transactionId;
+    CBstr msgType;
     bool bHaveId = false;
     bool bHaveType = false;
     for (long i = 0; i < children.Count(); ++i) {
@@ -239,20 +223,20 @@ CBrimpadResponse* CBrimpadParser::ParseHeader(IXMLDOMNode* pHeader)
             bHaveType = SUCCEEDED(child.Get()->get_text(msgType.Out()));
         }
     }
-    return CreateResponse(bHaveId ? transactionId.Chars() : NULL,
-                          bHaveType ? msgType.Chars() : NULL);
+    return CreateResponse(bHaveId ? transactionId.Chars() : nullptr,
+                          bHaveType ? msgType.Chars() : nullptr);
 }
 
 CBrimpadResponse* CBrimpadParser::CreateResponse(LPCWSTR pwszTransactionID, LPCWSTR pwszMsgType)
 {
-    int nTransactionID = pwszTransactionID ? (int)wcstol(pwszTransactionID, NULL, 10) : 0;
-    if (!pwszMsgType) return NULL;
+    int nTransactionID = pwszTransactionID ? (int)wcstol(pwszTransactionID, nullptr, 10) : 0;
+    if (!pwszMsgType) return nullptr;
     for (size_t i = 0; i < sizeof(kFactory) / sizeof(kFactory[0]); ++i) {
         if (wcscmp(pwszMsgType, kFactory[i].pwszMsgType) == 0) {
             return kFactory[i].pfnCreate(nTransactionID);
         }
     }
-    return NULL;
+    return nullptr;
 }
 
 void CBrimpadParser::DispatchBody(IXMLDOMNode* pBody, CBrimpadResponse* pResponse)

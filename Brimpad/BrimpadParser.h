@@ -5,6 +5,7 @@
 // out has been deleted.
 #pragma once
 #include "BrimpadResponse.h"
+#include "WclOwners.h"
 
 class CBrimpadParser {
 public:
@@ -26,5 +27,5 @@ private:
     void ShowText(const CString& text);
 
     // COM is uninitialised only when this object's initialisation counted.
-    HRESULT m_hrInit;
+    CComApartment m_apartment;
 };

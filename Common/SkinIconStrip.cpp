@@ -1,22 +1,13 @@
 #include "SkinIconStrip.h"
 
 #include "Pictova.h"
+#include "WindowShape.h"
 
 #include <new>
 
 namespace {
 
 const COLORREF kStripBackground = RGB(192, 192, 192);
-
-SIZE SizeOf(HBITMAP hbm) {
-    SIZE size = {0, 0};
-    BITMAP bm;
-    if (hbm && ::GetObjectA(hbm, sizeof(bm), &bm) == sizeof(bm)) {
-        size.cx = bm.bmWidth;
-        size.cy = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
-    }
-    return size;
-}
 
 }  // namespace
 
@@ -136,7 +127,7 @@ void CSkinIconStrip::CreateButtons() {
                           pItem->m_hbmImage[3]);
         pButton->SetToolTip(pItem->m_strText);
         pButton->SetTranseparent(SKINMENU_KEY_COLOUR, TRUE, TRUE);
-        const SIZE size = SizeOf(pItem->m_hbmImage[0]);
+        const SIZE size = BitmapSize(pItem->m_hbmImage[0]);
 
         if (!bFitted) {
             // Fitted to all entries once the first button gives the size.

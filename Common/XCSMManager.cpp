@@ -1,8 +1,11 @@
 #include "XCSMManager.h"
 
 #include "TellholdClient.h"
+#include "XCSMCodec.h"
 #include "XCSMReader.h"
 #include "XCSMSettings.h"
+
+#include "WclOwners.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -58,39 +61,13 @@ void CopyCut(char* dest, LPCSTR src)
     dest[n] = '\0';
 }
 
-void PutU16(BYTE* p, DWORD v)
+// Tells a waiting login thread that the manager's answer has arrived. The
+// event is only opened, never made: when nobody holds it, nobody waits, and
+// a message that nothing waits for costs no kernel object.
+void SignalAnswer()
 {
-    p[0] = (BYTE)(v >> 8);
-    p[1] = (BYTE)v;
-}
-
-void PutU32(BYTE* p, DWORD v)
-{
-    p[0] = (BYTE)(v >> 24);
-    p[1] = (BYTE)(v >> 16);
-    p[2] = (BYTE)(v >> 8);
-    p[3] = (BYTE)v;
-}
-
-// The answer event, opened (or created unsignalled) for one handling.
-class CAnswerEvent {
-public:
-    CAnswerEvent() : m_hEvent(CreateEventA(NULL, FALSE, FALSE, XCSM_ANSWER_EVENT_NAME)) {}
-    ~CAnswerEvent()
-    {
-        if (m_hEvent) CloseHandle(m_hEvent);
-    }
-    CAnswerEvent(const CAnswerEvent&) = delete;
-    CAnswerEvent& operator=(const CAnswerEvent&) = delete;
-    HANDLE Get() const { return m_hEvent; }
-
-private:
-    HANDLE m_hEvent;
-};
-
-void SignalAnswer(HANDLE hEvent)
-{
-    if (hEvent) SetEvent(hEvent);
+    CScopedHandle event(OpenEventA(EVENT_MODIFY_STATE, FALSE, XCSM_ANSWER_EVENT_NAME));
+    if (event.IsValid()) SetEvent(event.Get());
 }
 
 }  // namespace
@@ -133,56 +110,29 @@ void CXCSMManager::Notify(WPARAM kind, LPARAM value)
 
 int CXCSMManager::XcsmItemSize(const CString& name, const CString& value, int type)
 {
-    int n = name.GetLength() + 1;
-    if (type == XCSM_ITEM_STRING) return n + value.GetLength() + 1 + 7;
-    if (type == XCSM_ITEM_INT) return n + 11;
-    return n + 3;
+    return CXCSMCodec::ItemSize(name, value, type);
 }
 
 int CXCSMManager::EncodeXcsmItem(BYTE* position, CString name, CString value, int type)
 {
-    int n = name.GetLength() + 1;
-    PutU16(position, (DWORD)n);
-    memcpy(position + 2, (LPCSTR)name, n);
-    position[2 + n] = (BYTE)type;
-    if (type == XCSM_ITEM_STRING) {
-        int l = value.GetLength() + 1;
-        PutU32(position + 3 + n, (DWORD)l);
-        memcpy(position + 7 + n, (LPCSTR)value, l);
-        return n + l + 7;
-    }
-    if (type == XCSM_ITEM_INT) {
-        PutU32(position + 3 + n, 4);
-        PutU32(position + 7 + n, (DWORD)atol(value));
-        return n + 11;
-    }
-    return n + 3;
+    return CXCSMCodec::EncodeItem(position, name, value, type);
 }
 
 int CXCSMManager::DecodeBigEndian(const BYTE* bytes, int count)
 {
-    if (!bytes) return 0;
-    int result = (signed char)bytes[0];
-    if (count < 2 || count > 4) return result;
-    for (int i = 1; i < count; ++i) result = (int)(((unsigned int)result << 8) | bytes[i]);
-    return result;
+    return CXCSMCodec::DecodeBigEndian(bytes, count);
 }
 
 // ---------------------------------------------------------------------------
 // Requests
 
-void CXCSMManager::SendRequest(HWND hManager, LPCSTR tag, const RequestItem* items, int count)
+void CXCSMManager::SendRequest(HWND hManager, LPCSTR tag, const XCSM_ITEM* items, int count)
 {
     BYTE buffer[XCSM_REQUEST_BUFFER] = {};
-    int position = 1;
-    for (int i = 0; i < count; ++i) {
-        CString name(items[i].name);
-        CString value(items[i].value);
-        if (position + XcsmItemSize(name, value, items[i].type) > XCSM_REQUEST_BUFFER) {
-            Log(__LINE__, tag, "failed", position);
-            return;
-        }
-        position += EncodeXcsmItem(buffer + position, name, value, items[i].type);
+    const int position = CXCSMCodec::EncodeRequest(items, count, buffer, XCSM_REQUEST_BUFFER);
+    if (position == 0) {
+        Log(__LINE__, tag, "failed", count);
+        return;
     }
     COPYDATASTRUCT cds;
     cds.dwData = XCSM_COPYDATA_ID;
@@ -221,7 +171,7 @@ BOOL CXCSMManager::XCSM_RegisterApp(HWND hManager)
     ClearAuthInfo();
 #endif
     CString key = ReadServiceKey();
-    const RequestItem items[] = {
+    const XCSM_ITEM items[] = {
         {"cmd", "REGSVC", XCSM_ITEM_STRING},
         {"svcid", kServiceId, XCSM_ITEM_STRING},
         {"svckey", key, XCSM_ITEM_STRING},
@@ -232,28 +182,28 @@ BOOL CXCSMManager::XCSM_RegisterApp(HWND hManager)
 
 BOOL CXCSMManager::XCSM_UnRegisterApp(HWND hManager)
 {
-    const RequestItem items[] = {{"cmd", "UNREGSVC", XCSM_ITEM_STRING}};
+    const XCSM_ITEM items[] = {{"cmd", "UNREGSVC", XCSM_ITEM_STRING}};
     SendRequest(hManager, "XCSM_UnRegisterApp", items, 1);
     return TRUE;
 }
 
 BOOL CXCSMManager::XCSM_RequestNetworkState(HWND hManager)
 {
-    const RequestItem items[] = {{"cmd", "GET_NETWORK_STATE", XCSM_ITEM_STRING}};
+    const XCSM_ITEM items[] = {{"cmd", "GET_NETWORK_STATE", XCSM_ITEM_STRING}};
     SendRequest(hManager, "XCSM_RequestNetworkState", items, 1);
     return TRUE;
 }
 
 BOOL CXCSMManager::XCSM_RequestRSSI(HWND hManager)
 {
-    const RequestItem items[] = {{"cmd", "GET_RSSI", XCSM_ITEM_STRING}};
+    const XCSM_ITEM items[] = {{"cmd", "GET_RSSI", XCSM_ITEM_STRING}};
     SendRequest(hManager, "XCSM_RequestRSSI", items, 1);
     return TRUE;
 }
 
 BOOL CXCSMManager::XCSM_RequestTickCount(HWND hManager)
 {
-    const RequestItem items[] = {{"cmd", "GET_NETWORK_TICKCOUNT", XCSM_ITEM_STRING}};
+    const XCSM_ITEM items[] = {{"cmd", "GET_NETWORK_TICKCOUNT", XCSM_ITEM_STRING}};
     SendRequest(hManager, "XCSM_RequestTickCount", items, 1);
     return TRUE;
 }
@@ -261,7 +211,7 @@ BOOL CXCSMManager::XCSM_RequestTickCount(HWND hManager)
 #ifndef NAVREL_WIDGET_LIBRARY
 BOOL CXCSMManager::XCSM_RequestAuth(HWND hManager)
 {
-    const RequestItem items[] = {
+    const XCSM_ITEM items[] = {
         {"cmd", "GETAUTH", XCSM_ITEM_STRING},
         {"connect", "1", XCSM_ITEM_INT},
     };
@@ -271,7 +221,7 @@ BOOL CXCSMManager::XCSM_RequestAuth(HWND hManager)
 
 BOOL CXCSMManager::XCSM_ChangeNetworkState(HWND hManager)
 {
-    const RequestItem items[] = {
+    const XCSM_ITEM items[] = {
         {"cmd", "CHANGE_NETWORKSTATE", XCSM_ITEM_STRING},
         {"state", "1", XCSM_ITEM_INT},
     };
@@ -285,23 +235,19 @@ BOOL CXCSMManager::XCSM_ChangeNetworkState(HWND hManager)
 
 int CXCSMManager::OnXCSMNotify(const BYTE* message, DWORD size)
 {
-    if (!message || size < 4) return 0;
-    // Another process wrote every length in the message: one that is not
-    // sound anywhere makes the whole message count for nothing, so a bad
-    // message never changes half the state.
-    if (!CXCSMReader::IsWellFormedMessage(message, size)) {
-        Log(__LINE__, "OnXCSMNotify - malformed", "failed", (int)size);
+    const BYTE* tail = nullptr;
+    DWORD left = 0;
+    switch (CXCSMCodec::Decode(message, size, &tail, &left)) {
+    case CXCSMCodec::KIND_INFORM:
+        Log(__LINE__, "OnXCSMNotify - Key1", "inform", 0);
+        return DispatchAnswer(tail, left);
+    case CXCSMCodec::KIND_NOTIFY:
+        Log(__LINE__, "OnXCSMNotify - Key1", "notify", 0);
+        return DispatchEvent(tail, left);
+    default:
+        if (message && size >= 4) Log(__LINE__, "OnXCSMNotify - malformed", "failed", (int)size);
         return 0;
     }
-    int n = DecodeBigEndian(message + 1, 2);
-    if (n <= 0 || n >= 128 || (DWORD)(4 + n) > size) return 0;
-    char name[128] = {};
-    memcpy(name, message + 3, n);
-    name[n - 1] = '\0';
-    Log(__LINE__, "OnXCSMNotify - Key1", name, 0);
-    if (CXCSMReader::SameName(name, "inform")) return ProcessResXCSM(message + 4 + n, size - 4 - n);
-    if (CXCSMReader::SameName(name, "notify")) return ProcessNotifyXCSM(message + 4 + n, size - 4 - n);
-    return 0;
 }
 
 CString CXCSMManager::GetXcsmErrorText(CString code)
@@ -323,19 +269,24 @@ CString CXCSMManager::GetXcsmErrorText(CString code)
 int CXCSMManager::ProcessResXCSM(const BYTE* position, DWORD left)
 {
     if (!position) return 0;
-    CAnswerEvent answerEvent;
     if (!CXCSMReader::IsWellFormedTail(position, left)) {
         Log(__LINE__, "ProcessResXCSM - inform", "failed", (int)left);
         return 0;
     }
+    return DispatchAnswer(position, left);
+}
+
+// A tail that has passed the validation.
+int CXCSMManager::DispatchAnswer(const BYTE* position, DWORD left)
+{
     CXCSMReader reader(position, left);
     char name[XCSM_MAX_TEXT + 1] = {};
     if (!reader.ReadHead(name, sizeof(name))) return 1;
     Log(__LINE__, "ProcessResXCSM - inform", name, 0);
     if (CXCSMReader::SameName(name, "REGSVC")) {
-        OnRegisterAnswer(reader, answerEvent.Get());
+        OnRegisterAnswer(reader);
     } else if (CXCSMReader::SameName(name, "GETAUTH")) {
-        OnAuthAnswer(reader, answerEvent.Get());
+        OnAuthAnswer(reader);
     } else if (CXCSMReader::SameName(name, "GET_BSID")) {
         OnBsidAnswer(reader);
     } else if (CXCSMReader::SameName(name, "GET_RSSI")) {
@@ -350,7 +301,7 @@ int CXCSMManager::ProcessResXCSM(const BYTE* position, DWORD left)
     return 1;
 }
 
-void CXCSMManager::OnRegisterAnswer(CXCSMReader& reader, HANDLE hEvent)
+void CXCSMManager::OnRegisterAnswer(CXCSMReader& reader)
 {
     int result = 0;
     if (reader.ExpectInt("result", &result)) {
@@ -368,10 +319,10 @@ void CXCSMManager::OnRegisterAnswer(CXCSMReader& reader, HANDLE hEvent)
 #endif
     }
     Log(__LINE__, "ProcessResXCSM - inform/REGSVC", "SetEvent", 0);
-    SignalAnswer(hEvent);
+    SignalAnswer();
 }
 
-void CXCSMManager::OnAuthAnswer(CXCSMReader& reader, HANDLE hEvent)
+void CXCSMManager::OnAuthAnswer(CXCSMReader& reader)
 {
     int result = 0;
     if (!reader.ExpectInt("result", &result)) return;
@@ -380,7 +331,7 @@ void CXCSMManager::OnAuthAnswer(CXCSMReader& reader, HANDLE hEvent)
         if (!reader.ExpectInt("auth", &auth)) {
             m_dwState |= XCSM_STATE_AUTHENTICATED;
             Log(__LINE__, "ProcessResXCSM - inform/GETAUTH/result", "SetEvent", result);
-            SignalAnswer(hEvent);
+            SignalAnswer();
             return;
         }
         Log(__LINE__, auth != 0 ? "ProcessResXCSM - inform/GETAUTH/result/auth/인증모드"
@@ -397,7 +348,7 @@ void CXCSMManager::OnAuthAnswer(CXCSMReader& reader, HANDLE hEvent)
 #endif
         m_dwState |= XCSM_STATE_AUTHENTICATED;
         Log(__LINE__, "ProcessResXCSM - inform/GETAUTH/result", "SetEvent", result);
-        SignalAnswer(hEvent);
+        SignalAnswer();
         return;
     }
     char code[XCSM_MAX_TEXT + 1] = {};
@@ -408,12 +359,12 @@ void CXCSMManager::OnAuthAnswer(CXCSMReader& reader, HANDLE hEvent)
 #ifdef NAVREL_WIDGET_LIBRARY
         if (!inProgress) {
             m_dwState &= ~XCSM_STATE_AUTHENTICATED;
-            SignalAnswer(hEvent);
+            SignalAnswer();
         }
 #else
         if (inProgress) {
             m_dwState &= ~XCSM_STATE_AUTHENTICATED;
-            SignalAnswer(hEvent);
+            SignalAnswer();
             Notify(XCSM_EVENT_AUTH, 0);
         } else {
             Notify(XCSM_EVENT_AUTH, 2);
@@ -587,11 +538,16 @@ void CXCSMManager::ReadCookie(LPCSTR cookie)
 int CXCSMManager::ProcessNotifyXCSM(const BYTE* position, DWORD left)
 {
     if (!position) return 0;
-    CAnswerEvent answerEvent;
     if (!CXCSMReader::IsWellFormedTail(position, left)) {
         Log(__LINE__, "ProcessNotifyXCSM - notify", "failed", (int)left);
         return 0;
     }
+    return DispatchEvent(position, left);
+}
+
+// A tail that has passed the validation.
+int CXCSMManager::DispatchEvent(const BYTE* position, DWORD left)
+{
     CXCSMReader reader(position, left);
     char name[XCSM_MAX_TEXT + 1] = {};
     if (!reader.ReadHead(name, sizeof(name))) return 1;
@@ -599,9 +555,9 @@ int CXCSMManager::ProcessNotifyXCSM(const BYTE* position, DWORD left)
     if (CXCSMReader::SameName(name, "NETWORK_CONNECTION")) {
         OnNetworkConnection(reader);
     } else if (CXCSMReader::SameName(name, "REAUTH_XCM")) {
-        OnReauthXcm(reader, answerEvent.Get());
+        OnReauthXcm(reader);
     } else if (CXCSMReader::SameName(name, "REAUTH_USER")) {
-        OnReauthUser(reader, answerEvent.Get());
+        OnReauthUser(reader);
     } else if (CXCSMReader::SameName(name, "CHANGE_BSID")) {
         OnChangeBsid(reader);
     } else if (CXCSMReader::SameName(name, "CHANGE_RSSI")) {
@@ -613,7 +569,7 @@ int CXCSMManager::ProcessNotifyXCSM(const BYTE* position, DWORD left)
         Log(__LINE__, "ProcessNotifyXCSM - notify/XCSM_CLOSED", "", 0);
     } else if (CXCSMReader::SameName(name, "AUTH_DIALOG_CANCELED")) {
         Log(__LINE__, "ProcessNotifyXCSM - notify/AUTH_DIALOG_CANCELED", "SetEvent", 0);
-        SignalAnswer(answerEvent.Get());
+        SignalAnswer();
         m_dwState &= ~XCSM_STATE_AUTHENTICATED;
 #ifndef NAVREL_WIDGET_LIBRARY
         Notify(XCSM_EVENT_AUTH, -1);
@@ -655,21 +611,20 @@ void CXCSMManager::OnNetworkConnection(CXCSMReader& reader)
 #endif
 }
 
-void CXCSMManager::OnReauthXcm(CXCSMReader& reader, HANDLE hEvent)
+void CXCSMManager::OnReauthXcm(CXCSMReader& reader)
 {
     if (!reader.ExpectText("cookie", NULL, 0)) return;
     Log(__LINE__, "ProcessNotifyXCSM - notify/REAUTH_XCM/cookie", "", 0);
 #ifdef NAVREL_WIDGET_LIBRARY
-    (void)hEvent;
     Notify(WIDGET_XCSM_REAUTH, 0);
 #else
     m_dwState |= XCSM_STATE_AUTHENTICATED;
-    SignalAnswer(hEvent);
+    SignalAnswer();
     Notify(XCSM_EVENT_AUTH, 1);
 #endif
 }
 
-void CXCSMManager::OnReauthUser(CXCSMReader& reader, HANDLE hEvent)
+void CXCSMManager::OnReauthUser(CXCSMReader& reader)
 {
     char text[XCSM_MAX_TEXT + 1] = {};
 #ifdef NAVREL_WIDGET_LIBRARY
@@ -691,7 +646,7 @@ void CXCSMManager::OnReauthUser(CXCSMReader& reader, HANDLE hEvent)
     SecureZeroMemory(text, sizeof(text));
     m_dwState |= XCSM_STATE_AUTHENTICATED;
     Log(__LINE__, "ProcessNotifyXCSM - notify/REAUTH_USER", "SetEvent", 0);
-    SignalAnswer(hEvent);
+    SignalAnswer();
 }
 
 void CXCSMManager::OnChangeBsid(CXCSMReader& reader)

@@ -7,6 +7,8 @@
 #pragma once
 #include "Wcl.h"
 
+#include "XCSMCodec.h"
+
 // The manager's message window is found by this class name alone.
 #define XCSM_WINDOW_CLASS "826115EF-7F35-4eee-B551-D3A17AA1852D"
 #define XCSM_COPYDATA_ID 0x401
@@ -117,15 +119,12 @@ private:
     CXCSMManager(const CXCSMManager&) = delete;
     CXCSMManager& operator=(const CXCSMManager&) = delete;
 
-    struct RequestItem {
-        LPCSTR name;
-        LPCSTR value;
-        int type;
-    };
-    void SendRequest(HWND hManager, LPCSTR tag, const RequestItem* items, int count);
+    void SendRequest(HWND hManager, LPCSTR tag, const XCSM_ITEM* items, int count);
+    int DispatchAnswer(const BYTE* position, DWORD left);
+    int DispatchEvent(const BYTE* position, DWORD left);
 
-    void OnRegisterAnswer(CXCSMReader& reader, HANDLE hEvent);
-    void OnAuthAnswer(CXCSMReader& reader, HANDLE hEvent);
+    void OnRegisterAnswer(CXCSMReader& reader);
+    void OnAuthAnswer(CXCSMReader& reader);
     void OnBsidAnswer(CXCSMReader& reader);
     void OnRssiAnswer(CXCSMReader& reader);
     void OnNetChangeAnswer(CXCSMReader& reader);
@@ -133,8 +132,8 @@ private:
     void OnTickCountAnswer(CXCSMReader& reader);
 
     void OnNetworkConnection(CXCSMReader& reader);
-    void OnReauthXcm(CXCSMReader& reader, HANDLE hEvent);
-    void OnReauthUser(CXCSMReader& reader, HANDLE hEvent);
+    void OnReauthXcm(CXCSMReader& reader);
+    void OnReauthUser(CXCSMReader& reader);
     void OnChangeBsid(CXCSMReader& reader);
     void OnChangeRssi(CXCSMReader& reader);
     void OnIdle(CXCSMReader& reader);

@@ -1,5 +1,7 @@
 #include "XCSMRelay.h"
 
+#include "WclOwners.h"
+
 #include "TellholdClient.h"
 #include "XCSMManager.h"
 #include "XCSMSettings.h"
@@ -31,23 +33,13 @@ T ProcAs(FARPROC proc)
     return reinterpret_cast<T>(reinterpret_cast<void (*)()>(proc));
 }
 
-class CProcessHandle {
-public:
-    explicit CProcessHandle(DWORD pid) : m_hProcess(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid))
-    {
-        if (!m_hProcess) m_hProcess = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
-    }
-    ~CProcessHandle()
-    {
-        if (m_hProcess) CloseHandle(m_hProcess);
-    }
-    CProcessHandle(const CProcessHandle&) = delete;
-    CProcessHandle& operator=(const CProcessHandle&) = delete;
-    HANDLE Get() const { return m_hProcess; }
-
-private:
-    HANDLE m_hProcess;
-};
+// A handle that can ask for the process's image name, with the narrower
+// right first (what a limited account may be given).
+HANDLE OpenForImageName(DWORD pid)
+{
+    HANDLE hProcess = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    return hProcess ? hProcess : OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+}
 
 CString Normalized(const CString& path)
 {
@@ -69,7 +61,7 @@ CXCSMRelay::CXCSMRelay(HWND hOwner) : m_hOwner(hOwner), m_nRefused(0)
 
 CString CXCSMRelay::ProcessImagePath(DWORD dwProcessId)
 {
-    CProcessHandle process(dwProcessId);
+    CScopedHandle process(OpenForImageName(dwProcessId));
     if (!process.Get()) return CString();
     char path[MAX_PATH + 1] = {};
     HMODULE kernel = GetModuleHandleA("kernel32.dll");

@@ -3,6 +3,8 @@
 
 #include <wininet.h>
 
+#include "WclOwners.h"
+
 #include <new>
 #include <string.h>
 
@@ -11,23 +13,14 @@ namespace {
 const DWORD READ_CHUNK = 1024;
 const char BPAD_LENGTH_HEADER[] = "Bpad-Content-Length";
 
-// Owns one internet handle; closed when the scope ends, so handles close in
-// the reverse order of opening on every path.
-class CInternetHandle {
-public:
-    explicit CInternetHandle(HINTERNET h) : m_h(h) {}
-    ~CInternetHandle()
-    {
-        if (m_h) InternetCloseHandle(m_h);
-    }
-    CInternetHandle(const CInternetHandle&) = delete;
-    CInternetHandle& operator=(const CInternetHandle&) = delete;
-    HINTERNET Get() const { return m_h; }
-    bool IsNull() const { return m_h == NULL; }
-
-private:
-    HINTERNET m_h;
+// One internet handle, closed when the scope ends, so handles close in the
+// reverse order of opening on every path.
+struct CInternetHandleTraits {
+    static HINTERNET Empty() { return nullptr; }
+    static bool IsEmpty(HINTERNET h) { return h == nullptr; }
+    static void Close(HINTERNET h) { InternetCloseHandle(h); }
 };
+typedef CScopedResource<HINTERNET, CInternetHandleTraits> CInternetHandle;
 
 }  // namespace
 
@@ -97,13 +90,13 @@ BOOL CHttpExchange::Run(BYTE** ppBuffer, DWORD* pdwRead, DWORD* pdwError)
     InternetSetOptionA(NULL, INTERNET_OPTION_RECEIVE_TIMEOUT, &dwTimeout, sizeof(dwTimeout));
 
     CInternetHandle session(InternetOpenA("BRIM-WIDGET", INTERNET_OPEN_TYPE_PRECONFIG, NULL, NULL, 0));
-    if (session.IsNull()) {
+    if (!session.IsValid()) {
         *pdwError = GetLastError();
         return FALSE;
     }
     CInternetHandle connection(InternetConnectA(session.Get(), m_pszServer, m_wPort, NULL, NULL,
                                                 INTERNET_SERVICE_HTTP, 0, 0));
-    if (connection.IsNull()) {
+    if (!connection.IsValid()) {
         *pdwError = GetLastError();
         return FALSE;
     }
@@ -112,7 +105,7 @@ BOOL CHttpExchange::Run(BYTE** ppBuffer, DWORD* pdwRead, DWORD* pdwError)
     CInternetHandle request(HttpOpenRequestA(connection.Get(), m_pszVerb, m_pszObjName,
                                              "HTTP/1.1", NULL, NULL,
                                              INTERNET_FLAG_NO_AUTO_REDIRECT, 0));
-    if (request.IsNull()) {
+    if (!request.IsValid()) {
         *pdwError = GetLastError();
         return FALSE;
     }

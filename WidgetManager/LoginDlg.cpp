@@ -2,14 +2,12 @@
 
 #include <new>
 
-#include "BitmapToRegion.h"
-#include "BufferedPaint.h"
-#include "ImageResource.h"
 #include "BrimpadSecret.h"
 #include "LauncherSettings.h"
 #include "LoginState.h"
 #include "Pictova.h"
 #include "PopupMessageDlg.h"
+#include "SkinFace.h"
 
 namespace {
 
@@ -34,6 +32,14 @@ const ControlPlace kPlaces[] = {
     {IDC_LOGIN_SAVE, {88, 84, 101, 97}},
     {IDC_LOGIN_AUTO, {88, 101, 101, 114}},
 };
+
+CSkinFace LoginFace()
+{
+    CSkinFace face(kBackImage);
+    face.SetPicture(kLogoImage, kLogoRect, kKey, PICTOVA_MODE_STRETCH);
+    face.SetTitle(LOGIN_DLG_TITLE, kTitleRect);
+    return face;
+}
 
 }  // namespace
 
@@ -96,15 +102,7 @@ BOOL CLoginDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_hbrWhite = CreateSolidBrush(RGB(255, 255, 255));
 
-    {
-        CImageResource back(kBackImage);
-        BITMAP bm;
-        if (back.Get() && GetObjectA(back.Get(), sizeof(bm), &bm)) {
-            SetWindowPos(nullptr, 0, 0, bm.bmWidth, bm.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            HRGN hRgn = BitmapToRegion(back.Get(), kKey);
-            if (hRgn && !SetWindowRgn(hRgn, TRUE)) DeleteObject(hRgn);
-        }
-    }
+    LoginFace().ShapeWindow(m_hWnd, kKey);
     SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
     m_pCloseButton = MakeButton(IDC_DLG_CLOSE, kCloseRect, 1197, 1199, 1198);
@@ -184,49 +182,14 @@ void CLoginDlg::StoreChoices()
 
 void CLoginDlg::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC hDC = ::BeginPaint(m_hWnd, &ps);
-    if (!hDC) return;
-    Draw(hDC);
-    ::EndPaint(m_hWnd, &ps);
+    LoginFace().Paint(this);
 }
 
 // Pictures of the window (PrintWindow) get the same drawing.
 LRESULT CLoginDlg::OnPrintClient(WPARAM wParam, LPARAM)
 {
-    if (!wParam) return 0;
-    HDC hDC = (HDC)wParam;
-    Draw(hDC);
-    PrintChildren(m_hWnd, hDC);
+    LoginFace().Print(m_hWnd, (HDC)wParam);
     return 0;
-}
-
-void CLoginDlg::Draw(HDC hDC)
-{
-    RECT rc;
-    ::GetClientRect(m_hWnd, &rc);
-    CBufferedPaint buffer(hDC, rc);
-    HDC hMem = buffer.Get();
-    if (hMem) {
-        {
-            CImageResource back(kBackImage);
-            DrawImageWithHBITMAP(hMem, back.Get(), CRect(rc), PICTOVA_NO_KEY, PICTOVA_MODE_STRETCH);
-        }
-        {
-            CImageResource logo(kLogoImage);
-            DrawImageWithHBITMAP(hMem, logo.Get(), CRect(kLogoRect), kKey, PICTOVA_MODE_STRETCH);
-        }
-        HFONT hFont = CreateFontA(12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "굴림");
-        {
-            CSelectGuard keepFont(hMem, hFont);
-            SetBkMode(hMem, TRANSPARENT);
-            SetTextColor(hMem, RGB(0, 0, 0));
-            RECT rcTitle = kTitleRect;
-            DrawTextA(hMem, LOGIN_DLG_TITLE, -1, &rcTitle, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-        }
-        if (hFont) DeleteObject(hFont);
-    }
 }
 
 LRESULT CLoginDlg::OnNcHitTestCaption(WPARAM, LPARAM)

@@ -44,7 +44,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Draw(HDC hDC);
     CLoginDlg(const CLoginDlg&) = delete;
     CLoginDlg& operator=(const CLoginDlg&) = delete;
 

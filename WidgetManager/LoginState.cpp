@@ -2,36 +2,15 @@
 
 #include <string.h>
 
+#include "WclOwners.h"
+
 namespace {
 
-class CLoginStateLock {
-public:
-    CLoginStateLock() { InitializeCriticalSection(&m_cs); }
-    ~CLoginStateLock() { DeleteCriticalSection(&m_cs); }
-    CLoginStateLock(const CLoginStateLock&) = delete;
-    CLoginStateLock& operator=(const CLoginStateLock&) = delete;
-    CRITICAL_SECTION* Get() { return &m_cs; }
-
-private:
-    CRITICAL_SECTION m_cs;
-};
-
-CRITICAL_SECTION* StateLock()
+CCriticalSection& StateLock()
 {
-    static CLoginStateLock s_lock;
-    return s_lock.Get();
+    static CCriticalSection s_lock;
+    return s_lock;
 }
-
-class CHoldLock {
-public:
-    CHoldLock() : m_pcs(StateLock()) { EnterCriticalSection(m_pcs); }
-    ~CHoldLock() { LeaveCriticalSection(m_pcs); }
-    CHoldLock(const CHoldLock&) = delete;
-    CHoldLock& operator=(const CHoldLock&) = delete;
-
-private:
-    CRITICAL_SECTION* m_pcs;
-};
 
 }  // namespace
 
@@ -53,7 +32,7 @@ int CopyTextWhole(char* pszDest, int nMaxBytes, LPCSTR pszSource)
 
 void RecordPortalLogin(LPCSTR pszUserId)
 {
-    CHoldLock hold;
+    CCriticalSectionLock hold(StateLock());
     g_szPortalUserId[0] = '\0';
     CopyTextWhole(g_szPortalUserId, PORTAL_USER_ID_SIZE - 1, pszUserId);
     g_bLoggedIn = TRUE;
@@ -61,14 +40,14 @@ void RecordPortalLogin(LPCSTR pszUserId)
 
 void ClearPortalLogin()
 {
-    CHoldLock hold;
+    CCriticalSectionLock hold(StateLock());
     g_szPortalUserId[0] = '\0';
     g_bLoggedIn = FALSE;
 }
 
 CString GetPortalUserId()
 {
-    CHoldLock hold;
+    CCriticalSectionLock hold(StateLock());
     return CString(g_szPortalUserId);
 }
 

@@ -13,7 +13,7 @@
 #include "PortalClient.h"
 #include "StandInBar.h"
 #include "Pictova.h"
-#include "BitmapToRegion.h"
+#include "SkinFace.h"
 #include "TellholdClient.h"
 #include "XCSMManager.h"
 #include "XCSMRelay.h"
@@ -59,22 +59,6 @@ CString ModuleFolder()
     if (slash) slash[1] = '\0';
     return CString(path);
 }
-
-// Owns a GDI object selected into a DC and puts the old one back.
-class CKeepSelected {
-public:
-    CKeepSelected(HDC hDC, HGDIOBJ hObject) : m_hDC(hDC), m_hOld(hObject ? SelectObject(hDC, hObject) : nullptr) {}
-    ~CKeepSelected()
-    {
-        if (m_hOld) SelectObject(m_hDC, m_hOld);
-    }
-    CKeepSelected(const CKeepSelected&) = delete;
-    CKeepSelected& operator=(const CKeepSelected&) = delete;
-
-private:
-    HDC m_hDC;
-    HGDIOBJ m_hOld;
-};
 
 }  // namespace
 
@@ -243,15 +227,7 @@ void CMainDlg::RunCleanupProgram()
 
 void CMainDlg::ApplyShape()
 {
-    HBITMAP hBitmap = LoadImageResource(kShapeImage);
-    if (!hBitmap) return;
-    BITMAP bm;
-    if (GetObjectA(hBitmap, sizeof(bm), &bm)) {
-        SetWindowPos(nullptr, 0, 0, bm.bmWidth, bm.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        HRGN hRgn = BitmapToRegion(hBitmap, RGB(255, 0, 255));
-        if (hRgn && !SetWindowRgn(hRgn, TRUE)) DeleteObject(hRgn);
-    }
-    DeleteObject(hBitmap);
+    CSkinFace(kShapeImage).ShapeWindow(m_hWnd);
 }
 
 void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam)
@@ -266,44 +242,19 @@ void CMainDlg::OnSysCommand(UINT nID, LPARAM lParam)
 
 void CMainDlg::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC hDC = ::BeginPaint(m_hWnd, &ps);
-    if (!hDC) return;
-    RECT rc;
-    ::GetClientRect(m_hWnd, &rc);
     if (IsIconic()) {
+        CPaintDC dc(this);
+        RECT rc;
+        ::GetClientRect(m_hWnd, &rc);
         int cx = GetSystemMetrics(SM_CXICON);
         int cy = GetSystemMetrics(SM_CYICON);
-        DrawIcon(hDC, (rc.right - cx + 1) / 2, (rc.bottom - cy + 1) / 2, m_hIcon);
-        ::EndPaint(m_hWnd, &ps);
+        DrawIcon(dc.m_hDC, (rc.right - cx + 1) / 2, (rc.bottom - cy + 1) / 2, m_hIcon);
         return;
     }
-    HDC hMem = CreateCompatibleDC(hDC);
-    HBITMAP hBuffer = hMem ? CreateCompatibleBitmap(hDC, rc.right, rc.bottom) : nullptr;
-    if (hMem && hBuffer) {
-        CKeepSelected keepBuffer(hMem, hBuffer);
-        FillRect(hMem, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
-        HBITMAP hBack = LoadImageResource(kShapeImage);
-        DrawImageWithHBITMAP(hMem, hBack, CRect(rc), PICTOVA_NO_KEY, PICTOVA_MODE_STRETCH);
-        if (hBack) DeleteObject(hBack);
-        HBITMAP hLogo = LoadImageResource(kLogoImage);
-        DrawImageWithHBITMAP(hMem, hLogo, CRect(9, 34, 82, 107), PICTOVA_NO_KEY, PICTOVA_MODE_STRETCH);
-        if (hLogo) DeleteObject(hLogo);
-        HFONT hFont = CreateFontA(12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "굴림");
-        {
-            CKeepSelected keepFont(hMem, hFont);
-            SetBkMode(hMem, TRANSPARENT);
-            SetTextColor(hMem, RGB(0, 0, 0));
-            RECT rcTitle = {8, 7, 150, 30};
-            DrawTextA(hMem, kCaption, -1, &rcTitle, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-        }
-        if (hFont) DeleteObject(hFont);
-        BitBlt(hDC, 0, 0, rc.right, rc.bottom, hMem, 0, 0, SRCCOPY);
-    }
-    if (hBuffer) DeleteObject(hBuffer);
-    if (hMem) DeleteDC(hMem);
-    ::EndPaint(m_hWnd, &ps);
+    CSkinFace face(kShapeImage);
+    face.SetPicture(kLogoImage, CRect(9, 34, 82, 107), PICTOVA_NO_KEY, PICTOVA_MODE_STRETCH);
+    face.SetTitle(kCaption, CRect(8, 7, 150, 30));
+    face.Paint(this);
 }
 
 LRESULT CMainDlg::OnQueryDragIcon(WPARAM, LPARAM)

@@ -2,11 +2,9 @@
 
 #include <new>
 
-#include "BitmapToRegion.h"
-#include "BufferedPaint.h"
-#include "ImageResource.h"
 #include "MainDlg.h"
 #include "Pictova.h"
+#include "SkinFace.h"
 #include "WindowAnimator.h"
 
 int g_nNotifierCount = 0;
@@ -34,6 +32,14 @@ const RECT kRightRect = {139, 96, 187, 112};
 const RECT kEmptyRect = {0, 0, 0, 0};
 const RECT kIconRect = {6, 36, 79, 109};
 const RECT kCaptionRect = {8, 7, 300, 30};
+
+CSkinFace MessageFace(UINT uType, LPCSTR pszCaption)
+{
+    CSkinFace face(kBackImage);
+    face.SetPicture(CPopupMessageDlg::IconImageFor(uType), kIconRect, kKey, PICTOVA_MODE_NATURAL);
+    face.SetTitle(pszCaption, kCaptionRect);
+    return face;
+}
 
 }  // namespace
 
@@ -90,15 +96,7 @@ BOOL CPopupMessageDlg::OnInitDialog()
     // to the system (a message never carries a secret).
     SetWindowText(m_strCaption);
 
-    {
-        CImageResource back(kBackImage);
-        BITMAP bm;
-        if (back.Get() && GetObjectA(back.Get(), sizeof(bm), &bm)) {
-            SetWindowPos(nullptr, 0, 0, bm.bmWidth, bm.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            HRGN hRgn = BitmapToRegion(back.Get(), kKey);
-            if (hRgn && !SetWindowRgn(hRgn, TRUE)) DeleteObject(hRgn);
-        }
-    }
+    CSkinFace(kBackImage).ShapeWindow(m_hWnd, kKey);
     SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     if (m_link.m_hWnd) {
@@ -193,50 +191,14 @@ CRect CPopupMessageDlg::NotifierRect(const RECT& rcWork, int cx, int cy, int nIn
 
 void CPopupMessageDlg::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC hDC = ::BeginPaint(m_hWnd, &ps);
-    if (!hDC) return;
-    Draw(hDC);
-    ::EndPaint(m_hWnd, &ps);
+    MessageFace(m_uType, m_strCaption).Paint(this);
 }
 
 // Pictures of the window (PrintWindow) get the same drawing.
 LRESULT CPopupMessageDlg::OnPrintClient(WPARAM wParam, LPARAM)
 {
-    if (!wParam) return 0;
-    HDC hDC = (HDC)wParam;
-    Draw(hDC);
-    PrintChildren(m_hWnd, hDC);
+    MessageFace(m_uType, m_strCaption).Print(m_hWnd, (HDC)wParam);
     return 0;
-}
-
-void CPopupMessageDlg::Draw(HDC hDC)
-{
-    RECT rc;
-    ::GetClientRect(m_hWnd, &rc);
-    CBufferedPaint buffer(hDC, rc);
-    HDC hMem = buffer.Get();
-    if (hMem) {
-        {
-            CImageResource back(kBackImage);
-            DrawImageWithHBITMAP(hMem, back.Get(), CRect(rc), PICTOVA_NO_KEY, PICTOVA_MODE_STRETCH);
-        }
-        const int nIcon = IconImageFor(m_uType);
-        if (nIcon) {
-            CImageResource icon(nIcon);
-            DrawImageWithHBITMAP(hMem, icon.Get(), CRect(kIconRect), kKey, PICTOVA_MODE_NATURAL);
-        }
-        HFONT hFont = CreateFontA(12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "굴림");
-        {
-            CSelectGuard keepFont(hMem, hFont);
-            SetBkMode(hMem, TRANSPARENT);
-            SetTextColor(hMem, RGB(0, 0, 0));
-            RECT rcCaption = kCaptionRect;
-            DrawTextA(hMem, m_strCaption, -1, &rcCaption, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-        }
-        if (hFont) DeleteObject(hFont);
-    }
 }
 
 LRESULT CPopupMessageDlg::OnNcHitTestCaption(WPARAM, LPARAM)
@@ -366,20 +328,6 @@ void CPopupMessageDlg::PostNcDestroy()
 {
     CDialog::PostNcDestroy();
     if (m_bAutoDelete) delete this;
-}
-
-void PrintChildren(HWND hParent, HDC hDC)
-{
-    for (HWND hChild = GetWindow(hParent, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(hChild)) continue;
-        RECT rc;
-        GetWindowRect(hChild, &rc);
-        MapWindowPoints(nullptr, hParent, reinterpret_cast<POINT*>(&rc), 2);
-        POINT old;
-        OffsetViewportOrgEx(hDC, rc.left, rc.top, &old);
-        SendMessageA(hChild, WM_PRINT, (WPARAM)hDC, PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
-        SetViewportOrgEx(hDC, old.x, old.y, nullptr);
-    }
 }
 
 int ShowMessageBox(LPCSTR pszCaption, LPCSTR pszText, UINT uType, BOOL bAnimate, BOOL, int, int nLinkMode,

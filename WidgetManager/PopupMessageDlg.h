@@ -84,7 +84,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Draw(HDC hDC);
     CPopupMessageDlg(const CPopupMessageDlg&) = delete;
     CPopupMessageDlg& operator=(const CPopupMessageDlg&) = delete;
 
@@ -97,10 +96,6 @@ private:
     BOOL m_bClosing;
     BOOL m_bCounted;     // this notifier is part of g_nNotifierCount
 };
-
-// Draws the visible child windows into a picture of their parent (the
-// platform's window pictures leave the children out).
-void PrintChildren(HWND hParent, HDC hDC);
 
 // Modal; IDOK for OK or Yes, IDCANCEL for Cancel, No or the close button.
 int ShowMessageBox(LPCSTR pszCaption, LPCSTR pszText, UINT uType = 0, BOOL bAnimate = FALSE,

@@ -1,7 +1,8 @@
 #include "HButtonEx.h"
 
 #include "Pictova.h"
-#include "SkinShape.h"
+#include "BitmapToRegion.h"
+#include "WindowShape.h"
 
 #include <commctrl.h>
 
@@ -106,19 +107,19 @@ void CHButtonEx::SetImage(UINT nNormal, UINT nDown, UINT nOver, UINT nDisabled, 
 }
 
 void CHButtonEx::FitToImage() {
-    SIZE size = loomkit2::BitmapSize(m_hImages[LOOK_NORMAL]);
+    SIZE size = BitmapSize(m_hImages[LOOK_NORMAL]);
     if (m_hWnd && size.cx > 0 && size.cy > 0)
-        SetWindowPos(NULL, 0, 0, size.cx, size.cy,
+        SetWindowPos(nullptr, 0, 0, size.cx, size.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CHButtonEx::ApplyShape() {
-    if (m_hWnd == NULL)
+    if (m_hWnd == nullptr)
         return;
-    HRGN hRgn = NULL;
+    HRGN hRgn = nullptr;
     if (m_bShape && m_hImages[LOOK_NORMAL])
-        hRgn = loomkit2::RegionOfBitmap(m_hImages[LOOK_NORMAL], m_crKey);
-    // The window owns the region once set; NULL removes a previous shape.
+        hRgn = BitmapToRegion(m_hImages[LOOK_NORMAL], m_crKey);
+    // The window owns the region once set; nullptr removes a previous shape.
     if (SetWindowRgn(hRgn, TRUE) == 0 && hRgn)
         ::DeleteObject(hRgn);
 }

@@ -1,6 +1,6 @@
 #include "HDialog.h"
 
-#include "SkinShape.h"
+#include "WindowShape.h"
 
 BEGIN_MESSAGE_MAP(CHDialog, CDialog)
     ON_WM_SIZE()
@@ -34,19 +34,7 @@ void CHDialog::SetTransparency(UINT nPercent) {
 }
 
 BOOL CHDialog::ShapeFromImage(HBITMAP hBackground, COLORREF crKey) {
-    const SIZE size = loomkit2::BitmapSize(hBackground);
-    if (m_hWnd == NULL || size.cx <= 0 || size.cy <= 0)
-        return FALSE;
-    SetWindowPos(NULL, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    HRGN hRgn = loomkit2::RegionOfBitmap(hBackground, crKey & 0x00FFFFFF);
-    if (hRgn == NULL)
-        return FALSE;
-    // The window owns the region once it is set.
-    if (SetWindowRgn(hRgn, TRUE) == 0) {
-        ::DeleteObject(hRgn);
-        return FALSE;
-    }
-    return TRUE;
+    return ShapeWindowFromImage(m_hWnd, hBackground, crKey);
 }
 
 void CHDialog::ApplyTransparency() {

@@ -1,36 +1,12 @@
 #include "Pictova.h"
 #include "WclGdi.h"
+#include "WclOwners.h"
 
 #include <string.h>
 
 namespace {
 
 HINSTANCE g_hPictovaModule = NULL;
-
-// A memory DC holding one bitmap, restored and deleted on every path.
-class CSelectedBitmapDC {
-public:
-    CSelectedBitmapDC(HDC hTarget, HBITMAP hBitmap)
-        : m_hDC(::CreateCompatibleDC(hTarget)), m_hOld(NULL) {
-        if (m_hDC)
-            m_hOld = ::SelectObject(m_hDC, hBitmap);
-    }
-    ~CSelectedBitmapDC() {
-        if (m_hDC) {
-            if (m_hOld)
-                ::SelectObject(m_hDC, m_hOld);
-            ::DeleteDC(m_hDC);
-        }
-    }
-    CSelectedBitmapDC(const CSelectedBitmapDC&) = delete;
-    CSelectedBitmapDC& operator=(const CSelectedBitmapDC&) = delete;
-
-    HDC Get() const { return m_hOld ? m_hDC : NULL; }
-
-private:
-    HDC m_hDC;
-    HGDIOBJ m_hOld;
-};
 
 }  // namespace
 
@@ -104,8 +80,9 @@ int DrawImageWithHBITMAP(HDC hDC, HBITMAP hBitmap, CRect rect, DWORD dwKey, int 
     const int cx = bm.bmWidth;
     const int cy = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
 
-    CSelectedBitmapDC src(hDC, hBitmap);
-    if (src.Get() == NULL)
+    CScopedMemoryDC srcDC(::CreateCompatibleDC(hDC));
+    CSelectGuard keepBitmap(srcDC.Get(), hBitmap);
+    if (keepBitmap.Old() == nullptr)
         return 0;
 
     int x = rect.left, y = rect.top, w = cx, h = cy;
@@ -119,15 +96,15 @@ int DrawImageWithHBITMAP(HDC hDC, HBITMAP hBitmap, CRect rect, DWORD dwKey, int 
     BOOL bDone;
     if (dwKey == PICTOVA_NO_KEY) {
         if (w == cx && h == cy) {
-            bDone = ::BitBlt(hDC, x, y, w, h, src.Get(), 0, 0, SRCCOPY);
+            bDone = ::BitBlt(hDC, x, y, w, h, srcDC.Get(), 0, 0, SRCCOPY);
         } else {
             // Skins are flat pictures: repeat pixels rather than blur their edges.
             int nOldMode = ::SetStretchBltMode(hDC, COLORONCOLOR);
-            bDone = ::StretchBlt(hDC, x, y, w, h, src.Get(), 0, 0, cx, cy, SRCCOPY);
+            bDone = ::StretchBlt(hDC, x, y, w, h, srcDC.Get(), 0, 0, cx, cy, SRCCOPY);
             ::SetStretchBltMode(hDC, nOldMode);
         }
     } else {
-        bDone = ::TransparentBlt(hDC, x, y, w, h, src.Get(), 0, 0, cx, cy,
+        bDone = ::TransparentBlt(hDC, x, y, w, h, srcDC.Get(), 0, 0, cx, cy,
                                  (UINT)(dwKey & 0x00FFFFFF));
     }
     return bDone ? 1 : 0;

@@ -2,14 +2,14 @@
 
 #include <vector>
 
+#include "WclOwners.h"
+
 namespace {
 
 struct ResourceChain {
-    CRITICAL_SECTION lock;
+    CCriticalSection lock;
     std::vector<HINSTANCE> modules;
     HINSTANCE resourceHandle = nullptr;
-    ResourceChain() { InitializeCriticalSection(&lock); }
-    ~ResourceChain() { DeleteCriticalSection(&lock); }
 };
 
 ResourceChain& Chain()
@@ -18,18 +18,11 @@ ResourceChain& Chain()
     return chain;
 }
 
-class ChainLock {
-public:
-    ChainLock() { EnterCriticalSection(&Chain().lock); }
-    ~ChainLock() { LeaveCriticalSection(&Chain().lock); }
-    ChainLock(const ChainLock&) = delete;
-    ChainLock& operator=(const ChainLock&) = delete;
-};
 
 // The program's own resources come first, as the host of every library.
 std::vector<HINSTANCE> Snapshot()
 {
-    ChainLock lock;
+    CCriticalSectionLock lock(Chain().lock);
     std::vector<HINSTANCE> all;
     HINSTANCE first = Chain().resourceHandle ? Chain().resourceHandle : GetModuleHandleA(nullptr);
     all.push_back(first);
@@ -44,7 +37,7 @@ std::vector<HINSTANCE> Snapshot()
 void WclAddResourceModule(HINSTANCE hModule)
 {
     if (!hModule) return;
-    ChainLock lock;
+    CCriticalSectionLock lock(Chain().lock);
     for (HINSTANCE h : Chain().modules) {
         if (h == hModule) return;
     }
@@ -53,7 +46,7 @@ void WclAddResourceModule(HINSTANCE hModule)
 
 void WclRemoveResourceModule(HINSTANCE hModule)
 {
-    ChainLock lock;
+    CCriticalSectionLock lock(Chain().lock);
     auto& m = Chain().modules;
     for (size_t i = 0; i < m.size(); ++i) {
         if (m[i] == hModule) { m.erase(m.begin() + (long)i); return; }
@@ -70,13 +63,13 @@ HINSTANCE AfxFindResourceHandle(LPCSTR lpszName, LPCSTR lpszType)
 
 HINSTANCE AfxGetResourceHandle()
 {
-    ChainLock lock;
+    CCriticalSectionLock lock(Chain().lock);
     return Chain().resourceHandle ? Chain().resourceHandle : GetModuleHandleA(nullptr);
 }
 
 void AfxSetResourceHandle(HINSTANCE hInst)
 {
-    ChainLock lock;
+    CCriticalSectionLock lock(Chain().lock);
     Chain().resourceHandle = hInst;
 }
 

@@ -59,6 +59,29 @@ struct CKernelHandleTraits {
 // INVALID_HANDLE_VALUE both count as empty.
 typedef CScopedResource<HANDLE, CKernelHandleTraits> CScopedHandle;
 
+struct CMemoryDCTraits {
+    static HDC Empty() { return nullptr; }
+    static bool IsEmpty(HDC h) { return h == nullptr; }
+    static void Close(HDC h) { DeleteDC(h); }
+};
+
+// A memory device context made with CreateCompatibleDC (DeleteDC when it
+// goes). Whatever is selected into it is put back first by a CSelectGuard
+// declared after it.
+typedef CScopedResource<HDC, CMemoryDCTraits> CScopedMemoryDC;
+
+template <class T>
+struct CGdiObjectTraits {
+    static T Empty() { return nullptr; }
+    static bool IsEmpty(T h) { return h == nullptr; }
+    static void Close(T h) { DeleteObject(h); }
+};
+
+// A GDI object the scope made (font, brush, pen, bitmap, region), deleted
+// when it goes; select it with a CSelectGuard declared after it.
+template <class T>
+using CScopedGdiObject = CScopedResource<T, CGdiObjectTraits<T> >;
+
 // Owns one critical section for the life of the object.
 class CCriticalSection {
 public:
@@ -199,3 +222,5 @@ static_assert(!std::is_copy_constructible<CCriticalSectionLock>::value, "owners 
 static_assert(!std::is_copy_constructible<CComPtr<IUnknown> >::value, "owners are not copyable");
 static_assert(!std::is_copy_constructible<CBstr>::value, "owners are not copyable");
 static_assert(!std::is_copy_constructible<CComApartment>::value, "owners are not copyable");
+static_assert(!std::is_copy_constructible<CScopedMemoryDC>::value, "owners are not copyable");
+static_assert(!std::is_copy_constructible<CScopedGdiObject<HFONT> >::value, "owners are not copyable");

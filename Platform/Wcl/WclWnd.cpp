@@ -1,4 +1,5 @@
 #include "WclWnd.h"
+#include "WclOwners.h"
 #include "WclApp.h"
 #include "WclModule.h"
 
@@ -43,22 +44,9 @@ bool IsImeWindow(HWND hWnd)
     return lstrcmpiA(cls, "IME") == 0 || lstrcmpiA(cls, "MSCTFIME UI") == 0;
 }
 
-class Lock {
-public:
-    explicit Lock(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
-    ~Lock() { LeaveCriticalSection(&m_cs); }
-    Lock(const Lock&) = delete;
-    Lock& operator=(const Lock&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
-
 struct ClassNames {
-    CRITICAL_SECTION lock;
+    CCriticalSection lock;
     std::list<std::string> names;  // stable storage for the returned names
-    ClassNames() { InitializeCriticalSection(&lock); }
-    ~ClassNames() { DeleteCriticalSection(&lock); }
 };
 
 ClassNames& Classes()
@@ -264,7 +252,7 @@ LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgrou
     char name[96];
     wsprintfA(name, "Wcl:%x:%p:%p:%p", nClassStyle, (void*)hCursor, (void*)hbrBackground, (void*)hIcon);
     ClassNames& c = Classes();
-    Lock lock(c.lock);
+    CCriticalSectionLock lock(c.lock);
     for (const std::string& n : c.names) {
         if (n == name) return n.c_str();
     }

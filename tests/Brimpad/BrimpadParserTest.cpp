@@ -363,3 +363,36 @@ TEST(BrimpadParser, ShowTextPutsTheKeptTextInAMessageBox)
     plain.replace(plain.find("]]>"), 3, "");
     EXPECT_EQ(plain, shown[1]);
 }
+
+// The weather reply is read from its text without CDATA markers; where the
+// header says so plainly the markers go before the one reading, and only a
+// header that hides its type is read twice. Another reply that merely
+// mentions the weather header is read as it came.
+TEST(BrimpadParser, WeatherIsReadWithoutCdataMarkersHoweverItsHeaderNamesIt)
+{
+    const std::string weatherBody =
+        "<BpadBody><Pack><Channel><Iod><Content><date id=\"20070605\"><weekday>화</weekday>"
+        "<![CDATA[<r><code>11</code><desc>흐림</desc></r>]]></date></Content></Iod></Channel></Pack></BpadBody>";
+    const char* headers[] = {"PULL_RES_WEATHER", "<![CDATA[PULL_RES_WEATHER]]>"};
+    for (const char* msgType : headers) {
+        SCOPED_TRACE(msgType);
+        std::unique_ptr<CBrimpadResponse> r = Parse(Reply(msgType, weatherBody));
+        ASSERT_TRUE(r);
+        ASSERT_EQ(PULL_KIND_WEATHER, r->m_nKind);
+        CPullResWeather* w = static_cast<CPullResWeather*>(r.get());
+        ASSERT_EQ(1, (int)w->m_arrDates.GetSize());
+        CPullWeatherDay* day = w->FindDay("20070605", 11);
+        ASSERT_NE(nullptr, day);
+        EXPECT_STREQ("흐림", day->m_strDesc);
+    }
+
+    // The usage reply's product name holds the weather header as text.
+    const std::string usage = Reply(
+        "PULL_RES_XCM",
+        "<BpadBody><Pack><Channel><Iod><Content><ProdName><![CDATA[<MsgType>PULL_RES_WEATHER</MsgType>]]>"
+        "</ProdName></Content></Iod></Channel></Pack></BpadBody>");
+    std::unique_ptr<CBrimpadResponse> r = Parse(usage);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(PULL_KIND_XCM, r->m_nKind);
+    EXPECT_STREQ("<MsgType>PULL_RES_WEATHER</MsgType>", static_cast<CPullResXcm*>(r.get())->GetProdName());
+}

@@ -73,7 +73,7 @@ public:
     }
 
 private:
-    CBrimpadComPtr<IXMLDOMDocument> m_doc;
+    CComPtr<IXMLDOMDocument> m_doc;
     bool m_ok = false;
 };
 

@@ -2,9 +2,13 @@
 // requests are caught by a real window standing in for the manager, so the
 // bytes are exactly those that WM_COPYDATA carried. Built once per variant.
 #include "XCSMTestSupport.h"
+#include "XCSMCodec.h"
+#include "XCSMReader.h"
 #include "XCSMSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using xcsmtest::Bytes;
 using xcsmtest::FromHex;
@@ -186,4 +190,63 @@ TEST(XcsmCodec, FreshClientState)
     EXPECT_STREQ("", client.m_szCCookie);
     EXPECT_STREQ("kept", client.m_szNetworkError);
 #endif
+}
+
+// A request the codec writes is one the codec reads back; received messages
+// are sorted into answers and events only when every length in them holds.
+TEST(XcsmCodec, RequestsRoundTripAndOnlySoundMessagesDecode)
+{
+    const XCSM_ITEM request[] = {
+        {"cmd", "GETAUTH", XCSM_ITEM_STRING},
+        {"connect", "1", XCSM_ITEM_INT},
+    };
+    BYTE buffer[XCSM_REQUEST_BUFFER] = {};
+    const int n = CXCSMCodec::EncodeRequest(request, 2, buffer, sizeof(buffer));
+    ASSERT_EQ(1 + CXCSMCodec::ItemSize("cmd", "GETAUTH", XCSM_ITEM_STRING) +
+                  CXCSMCodec::ItemSize("connect", "1", XCSM_ITEM_INT),
+              n);
+    EXPECT_TRUE(CXCSMReader::IsWellFormedMessage(buffer, (DWORD)n));
+    // Too small a buffer gives nothing rather than half a request.
+    EXPECT_EQ(0, CXCSMCodec::EncodeRequest(request, 2, buffer, n - 1));
+
+    auto message = [](const char* head, const char* name) {
+        BYTE m[256] = {};
+        int p = 1;
+        p += CXCSMCodec::EncodeItem(m + p, head, name, XCSM_ITEM_STRING);
+        p += CXCSMCodec::EncodeItem(m + p, "result", "1", XCSM_ITEM_INT);
+        return std::vector<BYTE>(m, m + p);
+    };
+    const std::vector<BYTE> inform = message("inform", "REGSVC");
+    const std::vector<BYTE> notify = message("NOTIFY", "CHANGE_RSSI");
+    const std::vector<BYTE> other = message("question", "REGSVC");
+    struct Case {
+        const char* what;
+        const BYTE* bytes;
+        DWORD size;
+        CXCSMCodec::Kind kind;
+    } cases[] = {
+        {"answer", inform.data(), (DWORD)inform.size(), CXCSMCodec::KIND_INFORM},
+        {"event, name in any case", notify.data(), (DWORD)notify.size(), CXCSMCodec::KIND_NOTIFY},
+        {"neither", other.data(), (DWORD)other.size(), CXCSMCodec::KIND_NONE},
+        {"cut by one byte", inform.data(), (DWORD)inform.size() - 1, CXCSMCodec::KIND_NONE},
+        {"lead byte only", inform.data(), 3, CXCSMCodec::KIND_NONE},
+        {"nothing", nullptr, 40, CXCSMCodec::KIND_NONE},
+    };
+    for (const Case& c : cases) {
+        const BYTE* tail = reinterpret_cast<const BYTE*>(1);
+        DWORD left = 99;
+        EXPECT_EQ(c.kind, CXCSMCodec::Decode(c.bytes, c.size, &tail, &left)) << c.what;
+        if (c.kind == CXCSMCodec::KIND_NONE) {
+            EXPECT_EQ(nullptr, tail) << c.what;
+            EXPECT_EQ(0u, left) << c.what;
+            continue;
+        }
+        // The tail starts at the second item's value and reads as one.
+        CXCSMReader reader(tail, left);
+        char name[64] = {};
+        ASSERT_TRUE(reader.ReadHead(name, sizeof(name))) << c.what;
+        int result = 0;
+        EXPECT_TRUE(reader.ExpectInt("result", &result)) << c.what;
+        EXPECT_EQ(1, result) << c.what;
+    }
 }

@@ -171,6 +171,25 @@ TEST(PopupMessageModal, EachButtonGivesItsResult)
     }
 }
 
+// A picture for people: the question icon, the text and both captioned
+// buttons on the skinned face.
+TEST(PopupMessageModal, ScreenshotShowsIconTextAndButtons)
+{
+    bool saved = false;
+    Driver driver([&] {
+        HWND dlg = WaitForDialogWith(0, IDC_POPUP_TEXT, 10000);
+        if (!dlg) return;
+        PollUntil([&] { return IsWindowVisible(dlg) != FALSE; }, 5000);
+        saved = testsupport::SaveWindowBitmap(dlg, "message-box.png");
+        ClickControl(dlg, IDC_DLG_CANCEL);
+        if (!PollUntil([&] { return !IsWindow(dlg); }, 5000)) PostMessageA(dlg, WM_COMMAND, IDC_DLG_CLOSE, 0);
+    });
+    const int result = ShowMessageBox(kCaption, "로그인 정보를 저장하시겠습니까?", 0x21);
+    driver.Join();
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_TRUE(saved);
+}
+
 TEST(PopupMessageModal, YesWithLinkModeOneStartsTheUpdateAndNoOnlyCloses)
 {
     for (int button : {IDC_DLG_OK, IDC_DLG_CANCEL}) {

@@ -1,5 +1,7 @@
 #include "BitmapToRegion.h"
 
+#include "WclOwners.h"
+
 #include <memory>
 #include <new>
 #include <string.h>
@@ -10,7 +12,7 @@ namespace {
 class CRegionBuilder {
 public:
     explicit CRegionBuilder(DWORD nFirst)
-        : m_pData(NULL), m_nCapacity(0), m_bFailed(FALSE) {
+        : m_pData(nullptr), m_nCapacity(0), m_bFailed(FALSE) {
         Grow(nFirst ? nFirst : kGrowBy);
     }
     ~CRegionBuilder() { delete[] m_pData; }
@@ -40,10 +42,10 @@ public:
     }
 
     HRGN Create() const {
-        if (m_bFailed || m_pData == NULL)
-            return NULL;
+        if (m_bFailed || m_pData == nullptr)
+            return nullptr;
         const RGNDATAHEADER* pHeader = (const RGNDATAHEADER*)m_pData;
-        return ::ExtCreateRegion(NULL, sizeof(RGNDATAHEADER) + pHeader->nCount * sizeof(RECT),
+        return ::ExtCreateRegion(nullptr, sizeof(RGNDATAHEADER) + pHeader->nCount * sizeof(RECT),
                                  (const RGNDATA*)m_pData);
     }
 
@@ -54,7 +56,7 @@ private:
 
     BOOL Grow(DWORD nCapacity) {
         BYTE* pNew = new (std::nothrow) BYTE[sizeof(RGNDATAHEADER) + nCapacity * sizeof(RECT)];
-        if (pNew == NULL) {
+        if (pNew == nullptr) {
             m_bFailed = TRUE;
             return FALSE;
         }
@@ -75,18 +77,6 @@ private:
     BYTE* m_pData;
     DWORD m_nCapacity;
     BOOL m_bFailed;
-};
-
-class CDisplayIC {
-public:
-    CDisplayIC() : m_hDC(::CreateICA("DISPLAY", NULL, NULL, NULL)) {}
-    ~CDisplayIC() { if (m_hDC) ::DeleteDC(m_hDC); }
-    CDisplayIC(const CDisplayIC&) = delete;
-    CDisplayIC& operator=(const CDisplayIC&) = delete;
-    HDC Get() const { return m_hDC; }
-
-private:
-    HDC m_hDC;
 };
 
 // A colour channel (0-255) placed into the bits of a 16-bit pixel mask.
@@ -110,23 +100,24 @@ DWORD ScaleToMask(BYTE value, DWORD dwMask) {
 
 HRGN BitmapToRegion(HBITMAP hBitmap, COLORREF crKey) {
     BITMAP bm;
-    if (hBitmap == NULL || ::GetObjectA(hBitmap, sizeof(bm), &bm) == 0 || bm.bmWidth <= 0 ||
+    if (hBitmap == nullptr || ::GetObjectA(hBitmap, sizeof(bm), &bm) == 0 || bm.bmWidth <= 0 ||
         bm.bmHeight == 0)
-        return NULL;
-    CDisplayIC ic;
-    if (ic.Get() == NULL)
-        return NULL;
+        return nullptr;
+    // An information context is deleted like a memory DC.
+    CScopedMemoryDC ic(::CreateICA("DISPLAY", nullptr, nullptr, nullptr));
+    if (ic.Get() == nullptr)
+        return nullptr;
 
     // Header with room for a full palette (or the three masks of 16 bits).
     const size_t cbInfo = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
     std::unique_ptr<BYTE[]> infoBytes(new (std::nothrow) BYTE[cbInfo]);
     if (!infoBytes)
-        return NULL;
+        return nullptr;
     memset(infoBytes.get(), 0, cbInfo);
     BITMAPINFO* pInfo = (BITMAPINFO*)infoBytes.get();
     pInfo->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    if (!::GetDIBits(ic.Get(), hBitmap, 0, 0, NULL, pInfo, DIB_RGB_COLORS))
-        return NULL;
+    if (!::GetDIBits(ic.Get(), hBitmap, 0, 0, nullptr, pInfo, DIB_RGB_COLORS))
+        return nullptr;
     BITMAPINFOHEADER& bih = pInfo->bmiHeader;
     const int nWidth = bm.bmWidth;
     const int nHeight = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
@@ -147,15 +138,15 @@ HRGN BitmapToRegion(HBITMAP hBitmap, COLORREF crKey) {
         bih.biCompression = BI_RGB;
     }
     if (nBits != 1 && nBits != 4 && nBits != 8 && nBits != 16 && nBits != 24 && nBits != 32)
-        return NULL;
+        return nullptr;
 
     const size_t cbStride = (((size_t)nWidth * nBits + 31) / 32) * 4;
     std::unique_ptr<BYTE[]> bits(new (std::nothrow) BYTE[cbStride * nHeight]);
     if (!bits)
-        return NULL;
+        return nullptr;
     const BYTE* pBits = bits.get();
     if (::GetDIBits(ic.Get(), hBitmap, 0, nHeight, bits.get(), pInfo, DIB_RGB_COLORS) == 0)
-        return NULL;
+        return nullptr;
 
     const BYTE r = GetRValue(crKey), g = GetGValue(crKey), b = GetBValue(crKey);
     const DWORD dwKey24 = ((DWORD)r << 16) | ((DWORD)g << 8) | b;
