@@ -98,7 +98,6 @@ CWidgetManager::CWidgetManager()
       m_pTaskbarTabs(nullptr),
       m_bTaskbarTried(FALSE)
 {
-    if (!s_pInstance) s_pInstance = this;
 }
 
 CWidgetManager::~CWidgetManager()

@@ -155,6 +155,7 @@ LRESULT CALLBACK CContainerWindow::WndProc(HWND hWnd, UINT msg, WPARAM wParam, L
     if (msg == WM_NCCREATE) {
         CREATESTRUCTA* pcs = reinterpret_cast<CREATESTRUCTA*>(lParam);
         SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pcs->lpCreateParams));
+        static_cast<CContainerWindow*>(pcs->lpCreateParams)->m_hWnd = hWnd;
     }
     CContainerWindow* pThis = reinterpret_cast<CContainerWindow*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
     if (!pThis) return DefWindowProcA(hWnd, msg, wParam, lParam);

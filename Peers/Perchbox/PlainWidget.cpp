@@ -126,6 +126,7 @@ LRESULT CALLBACK CPlainWidget::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARA
     if (msg == WM_NCCREATE) {
         CREATESTRUCTA* pcs = reinterpret_cast<CREATESTRUCTA*>(lParam);
         SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pcs->lpCreateParams));
+        static_cast<CPlainWidget*>(pcs->lpCreateParams)->m_hWnd = hWnd;
     }
     CPlainWidget* pThis = reinterpret_cast<CPlainWidget*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
     if (!pThis) return DefWindowProcA(hWnd, msg, wParam, lParam);
