@@ -96,7 +96,8 @@ CWidgetManager::CWidgetManager()
       m_strAppDir(DefaultAppDir()),
       m_pfnTaskbarTabs(CreateShellTaskbarTabs),
       m_pTaskbarTabs(nullptr),
-      m_bTaskbarTried(FALSE)
+      m_bTaskbarTried(FALSE),
+      m_dwTaskbarThread(0)
 {
 }
 
@@ -106,9 +107,10 @@ CWidgetManager::~CWidgetManager()
     // the launcher is closing is what the next start restarts.
     EmptyExecutingFolder();
     RemoveAll(TRUE);
-    // The monitor thread has ended; its object is released here when the
-    // thread did not do it itself.
-    delete m_pTaskbarTabs;
+    // The monitor thread releases its object itself (EndTaskbarThread). One
+    // it left behind belongs to an apartment that ended with that thread:
+    // released from here it would leave this thread's own apartment.
+    if (m_pTaskbarTabs && m_dwTaskbarThread == GetCurrentThreadId()) delete m_pTaskbarTabs;
     m_pTaskbarTabs = nullptr;
     if (s_pInstance == this) s_pInstance = nullptr;
 }
@@ -398,6 +400,7 @@ void CWidgetManager::HideTaskbarButtons()
     if (!m_pTaskbarTabs) {
         if (m_bTaskbarTried || !m_pfnTaskbarTabs) return;
         m_bTaskbarTried = TRUE;
+        m_dwTaskbarThread = GetCurrentThreadId();
         m_pTaskbarTabs = m_pfnTaskbarTabs();
         if (!m_pTaskbarTabs) return;
     }

@@ -114,6 +114,7 @@ private:
     // Made and used by the monitor thread only.
     ITaskbarTabs* m_pTaskbarTabs;
     BOOL m_bTaskbarTried;
+    DWORD m_dwTaskbarThread;
 };
 
 // The real taskbar object: the shell's taskbar list, made once on the

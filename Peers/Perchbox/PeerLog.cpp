@@ -49,11 +49,19 @@ void PeerLog(const char* format, ...)
     line[n++] = '\n';
     char path[MAX_PATH + 32];
     LogPath(path, sizeof(path));
-    // One write per line in append mode: lines of several containers do not mix.
+    // Appends of several processes are not atomic everywhere: one writer at
+    // a time, so no container's line overwrites another's.
+    HANDLE hLock = CreateMutexA(nullptr, FALSE, "PerchboxPeerLogLock");
+    if (hLock) WaitForSingleObject(hLock, 5000);
     HANDLE h = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(h, line, (DWORD)n, &written, nullptr);
-    CloseHandle(h);
+    if (h != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(h, line, (DWORD)n, &written, nullptr);
+        CloseHandle(h);
+    }
+    if (hLock) {
+        ReleaseMutex(hLock);
+        CloseHandle(hLock);
+    }
 }

@@ -305,13 +305,26 @@ TEST_F(ContainerTest, NothingStartsWhenTheWaitEndsBadly)
     EXPECT_FALSE(testsupport::FileExists(rig.LogPath()));
 }
 
-TEST_F(ContainerTest, AContainerThatCannotBeStartedClearsTheStartingFlag)
+TEST_F(ContainerTest, AWidgetThatCannotBeStartedClearsTheStartingFlag)
 {
+    ContainerHarness rig("container_refused");
     const std::string empty = testsupport::ScratchDir("container_missing") + "\\";
-    CWidgetStarter starter(empty.c_str(), PostLogin);
-    m_flags->m_bStarting = TRUE;
-    EXPECT_FALSE(starter.ExcuteWidget(m_flags.Get(), kClock, "", FALSE, ""));
-    EXPECT_FALSE(m_flags->m_bStarting);
+    struct Case {
+        std::string appDir;
+        const char* name;
+        const char* identifier;
+    } cases[] = {
+        {empty, kClock, ""},                       // no container program there
+        {rig.AppDir(), "시계위젯/myid:관리자", ""},  // a name that forges a field
+        {rig.AppDir(), kClock, "\"a\" b"},
+    };
+    for (const Case& c : cases) {
+        CWidgetStarter starter(c.appDir.c_str(), PostLogin);
+        m_flags->m_bStarting = TRUE;
+        EXPECT_FALSE(starter.ExcuteWidget(m_flags.Get(), c.name, c.identifier, FALSE, "")) << c.name;
+        EXPECT_FALSE(m_flags->m_bStarting) << c.name;
+    }
+    EXPECT_FALSE(testsupport::FileExists(rig.LogPath()));
 }
 
 TEST_F(ContainerTest, MalformedAndForeignReportsAreRefused)
