@@ -5,6 +5,15 @@
 // their windows, tells the containers the login state and the running count,
 // restarts the widgets saved in ExecutingWidgets and empties that folder when
 // the launcher ends. One object per process, owned by the launcher bar.
+//
+// The bar's part: GetInstance in OnInitDialog; HideTaskbarButtons every
+// 100 ms on its monitor thread and EndTaskbarThread as that thread's last
+// call; delete after the monitor thread was joined. Its report handler
+// checks AcceptContainerReport (with IsContainerWindow of the sender), then
+// Add, Remove or CloseByName, and after started and ended reports
+// NotifyWidgetCountToWidgets with the strip's running count of that name.
+// SetLoginState: with the notify flag SendSettingCommand first, then always
+// BroadcastLoginState with the logged-in flag. Its menus: BuildRunningMenu.
 #pragma once
 #include "Wcl.h"
 #include "WclOwners.h"

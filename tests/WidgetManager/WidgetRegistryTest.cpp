@@ -3,6 +3,7 @@
 // the shared block and the bounds on busy and hung widgets. Widget windows
 // here are real windows of this process that record what they are sent.
 #include "LoginState.h"
+#include "MainDlg.h"
 #include "TestSupport.h"
 #include "WidgetManager.h"
 #include "WidgetStarter.h"
@@ -504,6 +505,28 @@ TEST(RegistryInstance, CreatedOnFirstUseAndClearedWhenDeleted)
     p->SetAppDir((testsupport::ScratchDir("registry_instance") + "\\").c_str());
     delete p;
     EXPECT_EQ(nullptr, CWidgetManager::GetExisting());
+}
+
+}  // namespace
+
+namespace {
+
+// The login flow asks the bar's registry how many running widgets need a
+// login; without a registry none runs, and asking makes none.
+TEST(RegistryInstance, TheLoginFlowCountsTheRunningLoginWidgets)
+{
+    CMainDlg dlg;
+    EXPECT_EQ(0, dlg.ProbeExecutingWidgets(2));
+    EXPECT_EQ(nullptr, CWidgetManager::GetExisting());
+    CWidgetManager* p = CWidgetManager::GetInstance();
+    ASSERT_NE(nullptr, p);
+    p->SetAppDir((testsupport::ScratchDir("registry_probe") + "\\").c_str());
+    p->Add(NewRecord(1, "XCM위젯", nullptr, nullptr, TRUE));
+    p->Add(NewRecord(2, "시계위젯", nullptr, nullptr, FALSE));
+    p->Add(NewRecord(3, "날씨위젯", nullptr, nullptr, TRUE));
+    EXPECT_EQ(2, dlg.ProbeExecutingWidgets(2));
+    delete p;
+    EXPECT_EQ(0, dlg.ProbeExecutingWidgets(2));
 }
 
 }  // namespace
