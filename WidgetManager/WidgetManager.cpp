@@ -2,6 +2,7 @@
 
 #include "LauncherBar.h"
 #include "LoginState.h"
+#include "TaskbarTabs.h"
 #include "TellholdClient.h"
 #include "WidgetManagerApp.h"
 #include "WidgetStarter.h"
@@ -9,7 +10,6 @@
 
 #include <mbstring.h>
 #include <new>
-#include <shobjidl.h>
 #include <string.h>
 
 namespace {
@@ -22,33 +22,6 @@ constexpr bool SameText(const char* a, const char* b)
     return *a == *b && (*a == '\0' || SameText(a + 1, b + 1));
 }
 static_assert(SameText(LAUNCHER_BAR_TITLE, "Navrel Launcher"), "the containers look for this title");
-
-// The shell's taskbar list, by the ids the shell registers it under.
-const CLSID kClsidTaskbarList = {0x56FDF344, 0xFD6D, 0x11d0, {0x95, 0x8A, 0x00, 0x60, 0x97, 0xC9, 0xA0, 0x90}};
-const IID kIidTaskbarList = {0x56FDF342, 0xFD6D, 0x11d0, {0x95, 0x8A, 0x00, 0x60, 0x97, 0xC9, 0xA0, 0x90}};
-
-// One taskbar list object for the life of the thread that made it: made ten
-// times a second it costs a COM activation each time (and under some shells
-// a log line per call).
-class CShellTaskbarTabs : public ITaskbarTabs {
-public:
-    CShellTaskbarTabs() : m_apartment(COINIT_APARTMENTTHREADED) {}
-
-    BOOL Init()
-    {
-        if (FAILED(CoCreateInstance(kClsidTaskbarList, NULL, CLSCTX_INPROC_SERVER, kIidTaskbarList,
-                                    m_list.OutVoid())) ||
-            m_list.IsNull())
-            return FALSE;
-        return SUCCEEDED(m_list->HrInit());
-    }
-    void DeleteTab(HWND hWnd) override { m_list->DeleteTab(hWnd); }
-
-private:
-    // Declared first: the object is released before the apartment is left.
-    CComApartment m_apartment;
-    CComPtr<ITaskbarList> m_list;
-};
 
 CString DefaultAppDir()
 {
@@ -68,16 +41,6 @@ CString FullPath(LPCSTR psz)
 }  // namespace
 
 CWidgetManager* CWidgetManager::s_pInstance = nullptr;
-
-ITaskbarTabs* CreateShellTaskbarTabs()
-{
-    CShellTaskbarTabs* p = new (std::nothrow) CShellTaskbarTabs();
-    if (p && !p->Init()) {
-        delete p;
-        p = nullptr;
-    }
-    return p;
-}
 
 CWidgetManager* CWidgetManager::GetInstance()
 {

@@ -18,6 +18,7 @@
 #include "Wcl.h"
 #include "WclOwners.h"
 #include "ContainerProtocol.h"
+#include "TaskbarTabs.h"
 
 // Menu ids of the running widgets: handed out upward from the first; once
 // the upward ids are used up, the lowest one that no record holds.
@@ -31,17 +32,6 @@
 #define WIDGET_EVENT_WAIT_LIMIT_MS 3000
 // A container that does not take its running count in this time is skipped.
 #define WIDGET_COUNT_SEND_TIMEOUT_MS 2000
-
-// Removes widget windows from the taskbar. The real one keeps one taskbar
-// list object for the thread that uses it; tests give a fake.
-class ITaskbarTabs {
-public:
-    virtual ~ITaskbarTabs() {}
-    // Removes the window's taskbar button.
-    virtual void DeleteTab(HWND hWnd) = 0;
-};
-// Makes the object on the thread that will use it; NULL when it cannot.
-typedef ITaskbarTabs* (*TaskbarTabsFactory)();
 
 class CWidgetManager {
 public:
@@ -125,10 +115,6 @@ private:
     BOOL m_bTaskbarTried;
     DWORD m_dwTaskbarThread;
 };
-
-// The real taskbar object: the shell's taskbar list, made once on the
-// calling thread with COM initialised there.
-ITaskbarTabs* CreateShellTaskbarTabs();
 
 // Whether the bar accepts a container's report: only while it is not
 // closing, only from a window of a process that runs the container program
