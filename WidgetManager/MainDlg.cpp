@@ -17,6 +17,7 @@
 #include "TellholdClient.h"
 #include "XCSMManager.h"
 #include "XCSMRelay.h"
+#include "WidgetManager.h"
 
 #ifndef WM_HTTP_COMPLETE
 #define WM_HTTP_COMPLETE (WM_APP + 1)
@@ -794,9 +795,10 @@ void CMainDlg::GetLoginStatus(CString& strId, int& nStatus)
 int CMainDlg::ProbeExecutingWidgets(int nMode)
 {
     if (nMode != 1) {
-        // Mode 2 counts the running widgets that need a login; the
-        // running-widget registry joins with the bar's panels.
-        return 0;
+        // Mode 2 counts the running widgets that need a login. The bar owns
+        // the registry; before it made one (or after it deleted it) none runs.
+        CWidgetManager* pWidgets = CWidgetManager::GetExisting();
+        return pWidgets ? pWidgets->CountLoginWidgets() : 0;
     }
     CString strPattern;
     strPattern.Format("%sExecutingWidgets\\*.*", (LPCSTR)m_strAppDir);
