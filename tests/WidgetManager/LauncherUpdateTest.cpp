@@ -65,6 +65,33 @@ TEST_F(LauncherUpdateTest, UpdateReadyAtStartUpHandsOverToTheUpdater)
     EXPECT_FALSE(HasLine(scratch.BarTrace(), "CreateBar"));
 }
 
+// The user accepts the update, but the updater is gone by then: the start of
+// the update mode fails, and the launcher goes on to its bar instead of
+// staying without one for good.
+TEST_F(LauncherUpdateTest, UpdaterThatCannotStartInUpdateModeStillGivesTheBar)
+{
+    SetEnvironmentVariableA("REVWATCH_CHECK_ANSWER", "3,120");
+    ASSERT_TRUE(launcher.Start(""));
+    HWND box = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return (box = FindProcessWindow(launcher.Pid(), "#32770", "Tarvo NAVREL Launcher 업그레이드")) != nullptr; },
+        kStartMs));
+    // The checking updater may still be on its way out; the file goes as soon
+    // as nothing holds it (the scratch puts it back).
+    std::string updater = std::string(kAppDir) + "Revwatch.exe";
+    std::string away = updater + ".away";
+    ASSERT_TRUE(PumpUntil([&] { return MoveFileExA(updater.c_str(), away.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE; },
+                          kStartMs));
+    DeleteFileA(away.c_str());
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+
+    EXPECT_NE(nullptr, launcher.WaitForBar(kStartMs));
+    char update[32];
+    sprintf(update, "cmd=%lu,1", launcher.Pid());
+    EXPECT_FALSE(HasLine(scratch.RevwatchLog(), update));
+    EXPECT_TRUE(launcher.Close(20000));
+}
+
 TEST_F(LauncherUpdateTest, DownloadedUpdaterReplacesTheOldOne)
 {
     std::string update = std::string(kAppDir) + "update";
@@ -132,10 +159,14 @@ TEST(UpdateCheck, OfflineStartsNoCheck)
 TEST(UpdateCheck, AnswersAreExpectedOnlyFromAStartedUpdater)
 {
     // An updater that cannot be started leaves nothing to expect, so a
-    // stray "Launcher_Version_Msg" from another program is not obeyed.
+    // stray "Launcher_Version_Msg" from another program is not obeyed, and
+    // the caller hears that it did not start.
     CUpdateCheck check(nullptr, "C:\\nowhere\\", 1000);
-    EXPECT_TRUE(check.VersionUpdate(0));
-    EXPECT_FALSE(check.IsAnswerExpected());
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        EXPECT_FALSE(check.VersionUpdate(mode));
+        EXPECT_FALSE(check.IsAnswerExpected());
+    }
 }
 
 }  // namespace
