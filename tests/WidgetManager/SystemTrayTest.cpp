@@ -291,8 +291,16 @@ TEST_F(SystemTrayTest, RestartedShellGetsTheIconAgain)
     NOTIFYICONDATAA nid = m_pTray->Record();
     ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &nid));
     ASSERT_TRUE(PumpUntil([&] { return TrayIcons().empty(); }, kWaitMs));
-    PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    const UINT nTaskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+    PostMessageA(HWND_BROADCAST, nTaskbarCreated, 0, 0);
     EXPECT_TRUE(WaitForIcon());
+    EXPECT_TRUE(m_pTray->IsIconAdded());
+
+    // Announced again while the icon is still there (other programs send it
+    // too): still one icon, still known as added. The shell's calls are
+    // synchronous, so the icon count is final when the send returns.
+    SendMessageA(m_pTray->m_hWnd, nTaskbarCreated, 0, 0);
+    EXPECT_EQ(1u, TrayIcons().size());
     EXPECT_TRUE(m_pTray->IsIconAdded());
 }
 
