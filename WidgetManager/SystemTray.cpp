@@ -77,7 +77,7 @@ BOOL CSystemTray::Create(HWND hOwner, ITrayOwner* pOwner, UINT uCallbackMessage,
 
 BOOL CSystemTray::AddIcon()
 {
-    if (!m_pfnNotify) return FALSE;
+    if (!m_pfnNotify || !m_nid.hWnd) return FALSE;
     if (m_pfnNotify(NIM_ADD, &m_nid)) return TRUE;
     // An add that timed out in a busy shell may still have landed.
     return m_pfnNotify(NIM_MODIFY, &m_nid);
@@ -87,9 +87,10 @@ void CSystemTray::RemoveIcon()
 {
     if (m_bRetrying && m_hWnd) KillTimer(kRetryTimer);
     m_bRetrying = FALSE;
-    if (!m_bIconAdded) return;
-    if (m_pfnNotify) m_pfnNotify(NIM_DELETE, &m_nid);
+    if (m_bIconAdded && m_pfnNotify) m_pfnNotify(NIM_DELETE, &m_nid);
     m_bIconAdded = FALSE;
+    // A later announcement of the shell must not bring it back.
+    m_nid.hWnd = nullptr;
 }
 
 void CSystemTray::OnRetryTimer()

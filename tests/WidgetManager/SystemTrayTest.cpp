@@ -302,6 +302,13 @@ TEST_F(SystemTrayTest, RestartedShellGetsTheIconAgain)
     SendMessageA(m_pTray->m_hWnd, nTaskbarCreated, 0, 0);
     EXPECT_EQ(1u, TrayIcons().size());
     EXPECT_TRUE(m_pTray->IsIconAdded());
+
+    // Removed on purpose, it stays away.
+    m_pTray->RemoveIcon();
+    ASSERT_TRUE(PumpUntil([&] { return TrayIcons().empty(); }, kWaitMs));
+    SendMessageA(m_pTray->m_hWnd, nTaskbarCreated, 0, 0);
+    EXPECT_TRUE(TrayIcons().empty());
+    EXPECT_FALSE(m_pTray->IsIconAdded());
 }
 
 TEST_F(SystemTrayTest, DoubleClickOnTheIconOpensTheBar)
