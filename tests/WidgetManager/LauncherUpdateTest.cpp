@@ -5,6 +5,7 @@
 #include "LauncherHarness.h"
 #include "LoginDialogsRes.h"
 #include "MainDlg.h"
+#include "SystemTray.h"
 #include "UpdateCheck.h"
 #include "WidgetManagerApp.h"
 
@@ -141,6 +142,79 @@ TEST_F(LauncherUpdateTest, UpdateFoundLaterIsOfferedInANotifier)
     // It closes itself (rolling down) after its six seconds.
     if (notifier) {
         EXPECT_TRUE(PumpUntil([&] { return !IsWindow(notifier); }, 15000));
+    }
+    dlg->DestroyWindow();
+    delete dlg;
+}
+
+// Offline at start the bar comes at once; the bar's monitor keeps asking for
+// the check, which runs once when the computer comes online and then only
+// offers the update: in the notifier and at the top of the tray menu.
+volatile LONG g_lOnline = 0;
+
+class UpdateOnlySource : public ITrayMenuSource {
+public:
+    explicit UpdateOnlySource(const CMainDlg* pMain) : m_pMain(pMain) {}
+    void FillWidgetMenu(int, HMENU, int) override {}
+    BOOL IsUpdateOffered() const override { return m_pMain->GetUpdateDecision() == UPDATE_DECISION_OFFERED; }
+
+private:
+    const CMainDlg* m_pMain;
+};
+
+TEST_F(LauncherUpdateTest, OfflineStartChecksOnceOnlineAndOffersTheUpdate)
+{
+    SetEnvironmentVariableA("REVWATCH_CHECK_ANSWER", "3,120");
+    InterlockedExchange(&g_lOnline, 0);
+    ASSERT_TRUE(CWidgetManagerApp::RegisterMainWindowClass(GetModuleHandleA(nullptr)));
+    CMainDlg* dlg = new CMainDlg;
+    dlg->SetCommandLine("");
+    dlg->SetAppDir(kAppDir);
+    dlg->SetOnlineCheck([]() -> BOOL { return g_lOnline != 0; });
+    ASSERT_TRUE(dlg->Create(CMainDlg::IDD));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->GetBar() != nullptr; }, kStartMs));
+    EXPECT_FALSE(g_bUpdateCheckStarted);
+
+    // The monitor's rounds, offline and then online.
+    int nRounds = 0;
+    auto monitor = [&] {
+        if (!g_bUpdateCheckStarted) dlg->CheckAndStartUpdate(0);
+        return ++nRounds;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return monitor() >= 3; }, kStartMs));
+    EXPECT_FALSE(g_bUpdateCheckStarted);
+    EXPECT_FALSE(FileExists(scratch.RevwatchLog()));
+    InterlockedExchange(&g_lOnline, 1);
+    EXPECT_TRUE(PumpUntil([&] {
+        monitor();
+        return dlg->GetUpdateDecision() == UPDATE_DECISION_OFFERED;
+    }, kStartMs));
+
+    char check[32];
+    sprintf(check, "cmd=%lu,", GetCurrentProcessId());
+    std::vector<std::string> lines = ReadLines(scratch.RevwatchLog());
+    size_t nStarts = 0;
+    for (const std::string& line : lines)
+        if (line.find(check) != std::string::npos) ++nStarts;
+    EXPECT_EQ(1u, nStarts);
+    strcat(check, "0");
+    EXPECT_TRUE(HasLine(scratch.RevwatchLog(), check));
+    HWND notifier = FindProcessWindow(GetCurrentProcessId(), "#32770", "Tarvo NAVREL Launcher 업그레이드");
+    EXPECT_NE(nullptr, notifier);
+
+    HMENU hTray = CreatePopupMenu();
+    AppendMenuA(hTray, MF_STRING, 32791, "Tarvo NAVREL Launcher 열기");
+    AppendMenuA(hTray, MF_STRING, 32792, "Tarvo NAVREL Launcher 숨기기");
+    UpdateOnlySource source(dlg);
+    CSystemTray::BuildTrayMenu(hTray, TRUE, &source);
+    ASSERT_EQ(4, GetMenuItemCount(hTray));
+    EXPECT_EQ(32798u, GetMenuItemID(hTray, 0));
+    EXPECT_NE(0u, GetMenuState(hTray, 1, MF_BYPOSITION) & MF_SEPARATOR);
+    DestroyMenu(hTray);
+
+    if (notifier) {
+        PostMessageA(notifier, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(notifier); }, kStartMs));
     }
     dlg->DestroyWindow();
     delete dlg;
