@@ -213,7 +213,7 @@ TEST_F(LauncherUpdateTest, OfflineStartChecksOnceOnlineAndOffersTheUpdate)
     DestroyMenu(hTray);
 
     if (notifier) {
-        PostMessageA(notifier, WM_COMMAND, IDCANCEL, 0);
+        PostMessageA(notifier, WM_COMMAND, IDC_DLG_CLOSE, 0);
         EXPECT_TRUE(PumpUntil([&] { return !IsWindow(notifier); }, kStartMs));
     }
     dlg->DestroyWindow();
