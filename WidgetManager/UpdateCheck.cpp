@@ -103,9 +103,11 @@ DWORD CUpdateCheck::RunCheck()
     if (dwWait == WAIT_OBJECT_0 + 1) {
         // The main window is going away: nothing to start any more.
         InterlockedExchange(&m_lExpected, 0);
-    } else if (dwWait == WAIT_OBJECT_0 && m_lDecision == UPDATE_DECISION_NOW) {
-        StartUpdater(1);
+    } else if (dwWait == WAIT_OBJECT_0 && m_lDecision == UPDATE_DECISION_NOW && StartUpdater(1)) {
+        // The updater takes over and ends the launcher with its last answer.
     } else {
+        // Also when the update mode could not start: without the bar the
+        // launcher would stay running with nothing to show for good.
         if (dwWait != WAIT_OBJECT_0) InterlockedExchange(&m_lExpected, 0);
         PostMessageA(m_hWnd, WM_COMMAND, m_nStartCommand, 0);
     }
@@ -131,8 +133,7 @@ void CUpdateCheck::CompleteAnswer(int nDecision)
 
 BOOL CUpdateCheck::VersionUpdate(int nMode)
 {
-    StartUpdater(nMode);
-    return TRUE;
+    return StartUpdater(nMode);
 }
 
 BOOL CUpdateCheck::StartUpdater(int nMode)

@@ -43,7 +43,7 @@ public:
 
     // Starts a check: nMode 1 at start-up, 0 later. FALSE when offline.
     BOOL CheckAndStartUpdate(int nMode);
-    // Starts the updater with "<pid>,<nMode>"; TRUE even when it could not start.
+    // Starts the updater with "<pid>,<nMode>"; FALSE when it did not start.
     BOOL VersionUpdate(int nMode);
 
     // An answer may come only from an updater that this launcher started;

@@ -5,6 +5,7 @@
 #include "LauncherHarness.h"
 #include "LoginDialogsRes.h"
 #include "MainDlg.h"
+#include "SystemTray.h"
 #include "UpdateCheck.h"
 #include "WidgetManagerApp.h"
 
@@ -65,6 +66,33 @@ TEST_F(LauncherUpdateTest, UpdateReadyAtStartUpHandsOverToTheUpdater)
     EXPECT_FALSE(HasLine(scratch.BarTrace(), "CreateBar"));
 }
 
+// The user accepts the update, but the updater is gone by then: the start of
+// the update mode fails, and the launcher goes on to its bar instead of
+// staying without one for good.
+TEST_F(LauncherUpdateTest, UpdaterThatCannotStartInUpdateModeStillGivesTheBar)
+{
+    SetEnvironmentVariableA("REVWATCH_CHECK_ANSWER", "3,120");
+    ASSERT_TRUE(launcher.Start(""));
+    HWND box = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return (box = FindProcessWindow(launcher.Pid(), "#32770", "Tarvo NAVREL Launcher 업그레이드")) != nullptr; },
+        kStartMs));
+    // The checking updater may still be on its way out; the file goes as soon
+    // as nothing holds it (the scratch puts it back).
+    std::string updater = std::string(kAppDir) + "Revwatch.exe";
+    std::string away = updater + ".away";
+    ASSERT_TRUE(PumpUntil([&] { return MoveFileExA(updater.c_str(), away.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE; },
+                          kStartMs));
+    DeleteFileA(away.c_str());
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+
+    EXPECT_NE(nullptr, launcher.WaitForBar(kStartMs));
+    char update[32];
+    sprintf(update, "cmd=%lu,1", launcher.Pid());
+    EXPECT_FALSE(HasLine(scratch.RevwatchLog(), update));
+    EXPECT_TRUE(launcher.Close(20000));
+}
+
 TEST_F(LauncherUpdateTest, DownloadedUpdaterReplacesTheOldOne)
 {
     std::string update = std::string(kAppDir) + "update";
@@ -119,6 +147,79 @@ TEST_F(LauncherUpdateTest, UpdateFoundLaterIsOfferedInANotifier)
     delete dlg;
 }
 
+// Offline at start the bar comes at once; the bar's monitor keeps asking for
+// the check, which runs once when the computer comes online and then only
+// offers the update: in the notifier and at the top of the tray menu.
+volatile LONG g_lOnline = 0;
+
+class UpdateOnlySource : public ITrayMenuSource {
+public:
+    explicit UpdateOnlySource(const CMainDlg* pMain) : m_pMain(pMain) {}
+    void FillWidgetMenu(int, HMENU, int) override {}
+    BOOL IsUpdateOffered() const override { return m_pMain->GetUpdateDecision() == UPDATE_DECISION_OFFERED; }
+
+private:
+    const CMainDlg* m_pMain;
+};
+
+TEST_F(LauncherUpdateTest, OfflineStartChecksOnceOnlineAndOffersTheUpdate)
+{
+    SetEnvironmentVariableA("REVWATCH_CHECK_ANSWER", "3,120");
+    InterlockedExchange(&g_lOnline, 0);
+    ASSERT_TRUE(CWidgetManagerApp::RegisterMainWindowClass(GetModuleHandleA(nullptr)));
+    CMainDlg* dlg = new CMainDlg;
+    dlg->SetCommandLine("");
+    dlg->SetAppDir(kAppDir);
+    dlg->SetOnlineCheck([]() -> BOOL { return g_lOnline != 0; });
+    ASSERT_TRUE(dlg->Create(CMainDlg::IDD));
+    ASSERT_TRUE(PumpUntil([&] { return dlg->GetBar() != nullptr; }, kStartMs));
+    EXPECT_FALSE(g_bUpdateCheckStarted);
+
+    // The monitor's rounds, offline and then online.
+    int nRounds = 0;
+    auto monitor = [&] {
+        if (!g_bUpdateCheckStarted) dlg->CheckAndStartUpdate(0);
+        return ++nRounds;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return monitor() >= 3; }, kStartMs));
+    EXPECT_FALSE(g_bUpdateCheckStarted);
+    EXPECT_FALSE(FileExists(scratch.RevwatchLog()));
+    InterlockedExchange(&g_lOnline, 1);
+    EXPECT_TRUE(PumpUntil([&] {
+        monitor();
+        return dlg->GetUpdateDecision() == UPDATE_DECISION_OFFERED;
+    }, kStartMs));
+
+    char check[32];
+    sprintf(check, "cmd=%lu,", GetCurrentProcessId());
+    std::vector<std::string> lines = ReadLines(scratch.RevwatchLog());
+    size_t nStarts = 0;
+    for (const std::string& line : lines)
+        if (line.find(check) != std::string::npos) ++nStarts;
+    EXPECT_EQ(1u, nStarts);
+    strcat(check, "0");
+    EXPECT_TRUE(HasLine(scratch.RevwatchLog(), check));
+    HWND notifier = FindProcessWindow(GetCurrentProcessId(), "#32770", "Tarvo NAVREL Launcher 업그레이드");
+    EXPECT_NE(nullptr, notifier);
+
+    HMENU hTray = CreatePopupMenu();
+    AppendMenuA(hTray, MF_STRING, 32791, "Tarvo NAVREL Launcher 열기");
+    AppendMenuA(hTray, MF_STRING, 32792, "Tarvo NAVREL Launcher 숨기기");
+    UpdateOnlySource source(dlg);
+    CSystemTray::BuildTrayMenu(hTray, TRUE, &source);
+    ASSERT_EQ(4, GetMenuItemCount(hTray));
+    EXPECT_EQ(32798u, GetMenuItemID(hTray, 0));
+    EXPECT_NE(0u, GetMenuState(hTray, 1, MF_BYPOSITION) & MF_SEPARATOR);
+    DestroyMenu(hTray);
+
+    if (notifier) {
+        PostMessageA(notifier, WM_COMMAND, IDC_DLG_CLOSE, 0);
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(notifier); }, kStartMs));
+    }
+    dlg->DestroyWindow();
+    delete dlg;
+}
+
 TEST(UpdateCheck, OfflineStartsNoCheck)
 {
     CUpdateCheck check(nullptr, "C:\\nowhere\\", 1000);
@@ -132,10 +233,14 @@ TEST(UpdateCheck, OfflineStartsNoCheck)
 TEST(UpdateCheck, AnswersAreExpectedOnlyFromAStartedUpdater)
 {
     // An updater that cannot be started leaves nothing to expect, so a
-    // stray "Launcher_Version_Msg" from another program is not obeyed.
+    // stray "Launcher_Version_Msg" from another program is not obeyed, and
+    // the caller hears that it did not start.
     CUpdateCheck check(nullptr, "C:\\nowhere\\", 1000);
-    EXPECT_TRUE(check.VersionUpdate(0));
-    EXPECT_FALSE(check.IsAnswerExpected());
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        EXPECT_FALSE(check.VersionUpdate(mode));
+        EXPECT_FALSE(check.IsAnswerExpected());
+    }
 }
 
 }  // namespace
