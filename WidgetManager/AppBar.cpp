@@ -154,6 +154,19 @@ BOOL CAppBar::Dock(UINT uEdge)
     return TRUE;
 }
 
+BOOL CAppBar::ProposeDock(UINT uEdge, RECT* pRect)
+{
+    if (!m_pState || !pRect || uEdge > ABE_BOTTOM) return FALSE;
+    RECT rc = ScreenRect();
+    ApplyThickness(uEdge, *m_pState, &rc);
+    const UINT uOld = m_pState->uEdge;
+    m_pState->uEdge = uEdge;
+    QueryPos(&rc);
+    m_pState->uEdge = uOld;
+    *pRect = rc;
+    return TRUE;
+}
+
 BOOL CAppBar::SetShellAutoHide(BOOL bOn)
 {
     return bOn ? ClaimShellAutoHide() : ReleaseShellAutoHide();

@@ -47,6 +47,8 @@ public:
     void SetPos(UINT uEdge, RECT* pRect, BOOL bMove);
     // Docks at the edge, starting from the whole screen.
     BOOL Dock(UINT uEdge);
+    // The rectangle a dock at the edge would give now, without docking.
+    BOOL ProposeDock(UINT uEdge, RECT* pRect);
     BOOL SetShellAutoHide(BOOL bOn);
     // The window holding the shell's auto-hide slot of the edge, or NULL.
     HWND GetAutoHideBar(UINT uEdge);
