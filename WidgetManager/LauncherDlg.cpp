@@ -196,6 +196,9 @@ BOOL CLauncherDlg::OnInitDialog()
 {
     CAppBarDlg::OnInitDialog();
     HCURSOR hOld = ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    // The template's title finds the bar; the bar itself shows no caption or frame.
+    ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME, 0, SWP_FRAMECHANGED);
+    ModifyStyleEx(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
     SetTransparency(100);
     SetWindowText(LAUNCHER_BAR_TITLE);
 
@@ -239,7 +242,7 @@ void CLauncherDlg::CreateBarChildren()
     if (m_pBrowserButton) {
         m_pBrowserButton->SetUserOverMsg(TRUE);
         m_pBrowserButton->SetImage(1097, 1099, 1098, 0);
-        m_pBrowserButton->SetTranseparent(kKey, TRUE, FALSE);
+        m_pBrowserButton->SetTranseparent(kKey, TRUE, TRUE);
         m_pBrowserButton->SetToolTip("인터넷 익스플로어를 실행합니다.");
     }
     m_pMenuButton = MakeButton(IDC_BAR_MENU);
@@ -249,7 +252,7 @@ void CLauncherDlg::CreateBarChildren()
     if (m_pXcmButton) {
         m_pXcmButton->SetImage(1085, 1087, 1086, 0);
         m_pXcmButton->SetToolTip("XCM을 실행합니다.");
-        m_pXcmButton->SetTranseparent(kKey, TRUE, FALSE);
+        m_pXcmButton->SetTranseparent(kKey, TRUE, TRUE);
     }
     m_pSignalButton = MakeButton(IDC_BAR_XCM_WIDGET);
     if (m_pSignalButton) {
@@ -333,7 +336,7 @@ void CLauncherDlg::ApplyBarMode(int nMode, BOOL bAtCursor)
     if (!m_pAppBar) return;
     DWORD dwMode = nMode == -1 ? m_nBarMode : (DWORD)nMode;
     int nResult = -1;
-    const BOOL bWasFloating = IsFloating() || !IsWindowVisible();
+    const DWORD dwWasFloating = IsWindowVisible() ? (m_nBarMode & BAR_FLOAT_MASK) : 0;
 
     if (dwMode & BAR_EDGE_MASK) {
         m_nBarMode = (m_nBarMode & 0xF0F0) | (dwMode & BAR_EDGE_MASK);
@@ -371,7 +374,7 @@ void CLauncherDlg::ApplyBarMode(int nMode, BOOL bAtCursor)
         // Until the floating window exists the bar itself floats: shown,
         // reserving nothing, moved by its caption.
         if (m_pAppBar->IsRegistered()) m_pAppBar->Unregister();
-        if (bAtCursor || !bWasFloating) PlaceFloatingBar(bAtCursor);
+        if (bAtCursor || dwWasFloating != (dwMode & BAR_FLOAT_MASK)) PlaceFloatingBar(bAtCursor);
         ShowWindow(SW_SHOW);
     }
 
@@ -534,13 +537,18 @@ void CLauncherDlg::ApplyLayout()
     if (m_pPortalButton && m_pPortalButton->GetSafeHwnd())
         m_pPortalButton->SetImage(kPortal + nIndex, kPortal + nIndex, kPortal + nIndex, kPortal + nIndex);
     const int nEdge = GetEdgeIndex(TRUE);
+    // Magenta is the skin's transparent colour on every button.
+    for (UINT nID : s_nButtonIds) {
+        CHButtonEx* pButton = GetButton(nID);
+        if (pButton && pButton->GetSafeHwnd()) pButton->SetTranseparent(kKey, TRUE, TRUE);
+    }
     if (nEdge >= BAR_EDGE_LEFT && nEdge <= BAR_EDGE_BOTTOM) {
         SetTriple(m_pMenuButton, kMenuImages[nEdge - 1]);
         SetTriple(m_pHideButton, kHideImages[nEdge - 1]);
         SetTriple(m_pBrowserButton, kBrowserImages[nEdge - 1]);
         SetTriple(m_pXcmButton, kXcmImages[nEdge - 1]);
-        if (m_pBrowserButton) m_pBrowserButton->SetTranseparent(kKey, TRUE, FALSE);
-        if (m_pXcmButton) m_pXcmButton->SetTranseparent(kKey, TRUE, FALSE);
+        if (m_pBrowserButton) m_pBrowserButton->SetTranseparent(kKey, TRUE, TRUE);
+        if (m_pXcmButton) m_pXcmButton->SetTranseparent(kKey, TRUE, TRUE);
     }
     // The three panels redraw and lay out their buttons here once they exist.
     Invalidate(TRUE);
