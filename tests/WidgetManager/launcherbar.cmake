@@ -7,3 +7,14 @@ if(TARGET launcher_core AND TARGET launcher_resources)
   target_include_directories(test_launcher_bar PRIVATE ${SUITE_ROOT}/res)
   set_tests_properties(test_launcher_bar PROPERTIES RESOURCE_LOCK "navrel-registry;desktop")
 endif()
+
+# The bar in the installed launcher, end to end, with the platform's shell.
+if(TARGET NavrelLauncher AND TARGET XCM)
+  suite_test(test_launcher_bar_e2e DESKTOP
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/LauncherBarEndToEndTest.cpp ${CMAKE_CURRENT_LIST_DIR}/LauncherHarness.cpp
+    LIBS launcher_core user32 advapi32
+    TIMEOUT 300)
+  add_dependencies(test_launcher_bar_e2e NavrelLauncher XCM)
+  set_tests_properties(test_launcher_bar_e2e PROPERTIES FIXTURES_REQUIRED navrel_layout
+    RESOURCE_LOCK "navrel-registry;navrel-launcher;xcm;desktop")
+endif()
