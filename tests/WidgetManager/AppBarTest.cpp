@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 
 #include <atomic>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,37 @@ TEST_F(AppBarOnFakeShell, AutoHideClaimsTheSlotSlidesOutAndBackAndTurnsOff)
     EXPECT_EQ("", DockWatchingMessages(bar, ABE_TOP, &bDocked));
     EXPECT_TRUE(bDocked);
     EXPECT_EQ(hWnd, shell.m_slots[ABE_TOP]);
+}
+
+// Shown again, the auto-hide bar checks every 500 ms and slides away once the
+// cursor is off it and another thread's window is in front; a bar without
+// auto-hide never does.
+TEST_F(AppBarOnFakeShell, HideCheckSlidesOutBehindAnotherThreadsWindow)
+{
+    HWND hWnd = bar.GetSafeHwnd();
+    ASSERT_TRUE(bar.SetAutoHideMode(TRUE));
+    BOOL bDocked = FALSE;
+    ASSERT_EQ("", DockWatchingMessages(bar, ABE_LEFT, &bDocked));
+    ASSERT_TRUE(bDocked);
+    SetCursorPos(kScreenW / 2, kScreenH / 2);
+    bar.GetAppBar()->SlideIn();  // starts the hide check
+
+    // Another thread's window comes to the front.
+    std::atomic<HWND> front(nullptr);
+    std::atomic<bool> quit(false);
+    std::thread other([&] {
+        testsupport::RecordingWindow wnd("AppBarTestFront", "front");
+        SetWindowPos(wnd.Hwnd(), HWND_TOP, 300, 300, 200, 100, SWP_SHOWWINDOW);
+        front = wnd.Hwnd();
+        while (!quit) testsupport::PumpFor(20);
+    });
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return front.load() != nullptr; }, 5000));
+    SetForegroundWindow(front);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return StateOf(bar).bHidden != FALSE; }, 5000));
+    EXPECT_EQ(RectText(CAppBar::SlideTarget(ABE_LEFT, bar.GetAppBar()->GetBarRect())),
+              RectText(WindowRectOf(hWnd)));
+    quit = true;
+    other.join();
 }
 
 // Another bar in the slot is said so to the user; a shell that refuses
