@@ -22,7 +22,7 @@ const int kUpdateAskEvery = 50;
 // The client rectangle's part where a press works the buttons, not a drag.
 const RECT kNoDragHorz = {13, 0, 91, 56};
 const RECT kNoDragVert = {0, 13, 56, 64};
-// Fixed part of the bar along it, and where the service panel starts.
+// Fixed part of the bar along it.
 const int kFixedHorz = 305;
 const int kFixedVert = 235;
 
@@ -752,7 +752,7 @@ void CLauncherDlg::OnBarMenuCommand(UINT nID)
                      FALSE);
         break;
     case IDM_LAUNCHER_CLOSE: PostMessage(WM_COMMAND, IDC_BAR_HIDE, 0); break;
-    default: break;  // the settings, guide, panels and login commands come with their parts
+    default: break;  // the settings, guide, panel and login commands join later
     }
 }
 
