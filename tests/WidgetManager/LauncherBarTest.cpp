@@ -304,6 +304,21 @@ TEST_F(LauncherBarOnFakeShell, SettingChangeReDocksOnlyWhenTheRectangleWouldChan
     EXPECT_EQ(0u, shell.Count(ABM_SETPOS));
 }
 
+// "Hide" set: the start timer hides the bar, which then reserves nothing;
+// the open command brings it back docked as before.
+TEST_F(LauncherBarOnFakeShell, StartTimerHidesTheBarAndOpenBringsItBack)
+{
+    testsupport::RegWriteDword(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "Hide", 1);
+    Start();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return !IsWindowVisible(hWnd); }, 5000));
+    EXPECT_FALSE(shell.IsRegistered(hWnd));
+    SendMessageA(hWnd, WM_COMMAND, IDM_LAUNCHER_OPEN, 0);
+    EXPECT_TRUE(IsWindowVisible(hWnd));
+    EXPECT_TRUE(shell.IsRegistered(hWnd));
+    EXPECT_EQ(RectText({0, 0, kScreenW, h}), RectText(WindowRectOf(hWnd)));
+    EXPECT_EQ(0x22u, bar->GetBarMode());
+}
+
 // The layout saves only the bar's own values: what another program wrote
 // meanwhile stays.
 TEST_F(LauncherBarOnFakeShell, SavingTheLayoutLeavesOtherValuesAlone)
