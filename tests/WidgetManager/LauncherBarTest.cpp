@@ -319,6 +319,58 @@ TEST_F(LauncherBarOnFakeShell, StartTimerHidesTheBarAndOpenBringsItBack)
     EXPECT_EQ(0x22u, bar->GetBarMode());
 }
 
+namespace {
+
+void SendMouse(DWORD flags)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    SendInput(1, &in, sizeof(in));
+}
+
+void MoveCursor(POINT pt)
+{
+    SetCursorPos(pt.x, pt.y);
+    SendMouse(MOUSEEVENTF_MOVE);
+    testsupport::PumpFor(20);
+}
+
+}  // namespace
+
+// A drag docks the bar at the edge it is dropped on; dropped in the middle
+// the bar floats where the cursor let go.
+TEST_F(LauncherBarOnFakeShell, DropsDockAndFloatAtTheCursor)
+{
+    Start();
+    SetForegroundWindow(hWnd);
+    const int cy = GetSystemMetrics(SM_CYSCREEN);
+    auto drag = [&](POINT from, POINT to) {
+        MoveCursor(from);
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        testsupport::PumpFor(50);
+        for (int i = 1; i <= 4; ++i)
+            MoveCursor({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
+        SendMouse(MOUSEEVENTF_LEFTUP);
+    };
+    drag({kScreenW / 2, h / 2}, {40, cy / 2});
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return bar->GetBarMode() == 0x21u; }, 5000));
+    EXPECT_EQ(RectText({0, 0, w, cy}), RectText(WindowRectOf(hWnd)));
+
+    const POINT drop = {kScreenW / 3, cy / 2};
+    drag({w / 2, cy / 2}, drop);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return bar->IsFloating() != FALSE; }, 5000));
+    EXPECT_EQ(0x120u, bar->GetBarMode());
+    EXPECT_EQ(drop.x, WindowRectOf(hWnd).left);
+    EXPECT_EQ(drop.y, WindowRectOf(hWnd).top);
+    EXPECT_FALSE(shell.IsRegistered(hWnd));
+
+    // The menu's dock command: no drop, so nothing happens at the cursor.
+    SendMessageA(hWnd, WM_COMMAND, IDM_LAUNCHER_DOCK_TOP, 0);
+    EXPECT_EQ(0x22u, bar->GetBarMode());
+    EXPECT_EQ(RectText({0, 0, kScreenW, h}), RectText(WindowRectOf(hWnd)));
+}
+
 // The layout saves only the bar's own values: what another program wrote
 // meanwhile stays.
 TEST_F(LauncherBarOnFakeShell, SavingTheLayoutLeavesOtherValuesAlone)
