@@ -331,6 +331,21 @@ BOOL CLauncherSettings::Save()
     return bOk;
 }
 
+BOOL CLauncherSettings::SaveBarLayout()
+{
+    CRegistryKey key;
+    if (!OpenForWrite(key, HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER)) return FALSE;
+    BOOL bOk = TRUE;
+    if (!key.SetDword("DeskBar", m_nDeskBar)) bOk = FALSE;
+    if (!key.SetDword("AppWidth", m_nAppWidth)) bOk = FALSE;
+    if (!key.SetDword("WidgetWidth", m_nWidgetWidth)) bOk = FALSE;
+    if (!key.SetDword("ExecWidth", m_nExecWidth)) bOk = FALSE;
+    if (!key.SetDword("AppHeight", m_nAppHeight)) bOk = FALSE;
+    if (!key.SetDword("WidgetHeight", m_nWidgetHeight)) bOk = FALSE;
+    if (!key.SetDword("ExecHeight", m_nExecHeight)) bOk = FALSE;
+    return bOk;
+}
+
 BOOL CLauncherSettings::ApplyAutoStart()
 {
     if (!m_bAutoStart) return DeleteRegValue(HKEY_CURRENT_USER, LAUNCHER_KEY_RUN, LAUNCHER_RUN_VALUE);

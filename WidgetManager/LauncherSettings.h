@@ -54,6 +54,9 @@ public:
     // Writes every stored value; FALSE when the key could not be opened or
     // created or any value could not be written (the rest are still tried).
     BOOL Save();
+    // Writes only the bar's mode ("DeskBar") and the six panel lengths, so
+    // the bar's layout never rewrites what other programs or the login keep.
+    BOOL SaveBarLayout();
 
     // Writes or deletes the automatic-start value after m_bAutoStart.
     BOOL ApplyAutoStart();

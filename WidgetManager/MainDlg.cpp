@@ -11,6 +11,7 @@
 #include "LoginDlg.h"
 #include "PopupMessageDlg.h"
 #include "PortalClient.h"
+#include "LauncherDlg.h"
 #include "StandInBar.h"
 #include "Pictova.h"
 #include "SkinFace.h"
@@ -84,6 +85,7 @@ BEGIN_MESSAGE_MAP(CMainDlg, CHDialog)
     ON_MESSAGE(WM_HTTP_COMPLETE, OnLoginResponse)
     ON_REGISTERED_MESSAGE(s_nVersionMessage, OnProcessRegisterMessage)
     ON_MESSAGE(WM_XCSM_EVENT, OnXcsmEvent)
+    ON_MESSAGE(WM_BAR_UPDATE_CHECK, OnBarUpdateCheck)
 END_MESSAGE_MAP()
 
 CMainDlg::CMainDlg(CWnd* pParent)
@@ -99,7 +101,7 @@ CMainDlg::CMainDlg(CWnd* pParent)
       m_bLoginDialogOpen(FALSE),
       m_pRelay(nullptr),
       m_pUpdate(nullptr),
-      m_pfnCreateBar(CStandInBar::Create),
+      m_pfnCreateBar(CLauncherDlg::Create),
       m_pfnOnline(nullptr),
       m_bComInitialized(FALSE),
       m_hLoginThread(nullptr),
@@ -486,6 +488,14 @@ BOOL CMainDlg::VersionUpdate(int nMode)
 {
     if (m_pUpdate) m_pUpdate->VersionUpdate(nMode);
     return TRUE;
+}
+
+// The bar's monitor thread asks; the check itself stays on this thread,
+// where CUpdateCheck lives and goes.
+LRESULT CMainDlg::OnBarUpdateCheck(WPARAM, LPARAM)
+{
+    if (!m_bClosing && !g_bUpdateCheckStarted) CheckAndStartUpdate(0);
+    return 0;
 }
 
 int CMainDlg::GetUpdateDecision() const

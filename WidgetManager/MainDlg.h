@@ -95,6 +95,7 @@ protected:
     afx_msg void OnStartLauncher();
     afx_msg LRESULT OnRequestLogin(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStartLoginThread(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnBarUpdateCheck(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNcHitTestCaption(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnXcsmCopyData(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);

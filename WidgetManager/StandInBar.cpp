@@ -1,7 +1,6 @@
 #include "StandInBar.h"
 
 #include <new>
-#include <stdio.h>
 
 namespace {
 
@@ -113,15 +112,8 @@ void CStandInBar::SetStripStarting(BOOL bStarting)
 
 void CStandInBar::Record(LPCSTR pszLine)
 {
-    m_calls.Add(pszLine);
+    m_trace.Record(pszLine);
     if (m_hWnd) InvalidateRect(m_hWnd, nullptr, TRUE);
-    char path[MAX_PATH];
-    DWORD n = GetEnvironmentVariableA("NAVREL_BAR_TRACE", path, sizeof(path));
-    if (n == 0 || n >= sizeof(path)) return;
-    FILE* f = fopen(path, "ab");
-    if (!f) return;
-    fprintf(f, "%s\r\n", pszLine);
-    fclose(f);
 }
 
 LRESULT CALLBACK CStandInBar::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -4,6 +4,7 @@
 // When the environment variable NAVREL_BAR_TRACE names a file, each call is
 // also appended to it as one line, so a test in another process can follow.
 #pragma once
+#include "BarTrace.h"
 #include "LauncherBar.h"
 
 class CStandInBar : public ILauncherBar {
@@ -24,7 +25,7 @@ public:
     void SetStripStarting(BOOL bStarting) override;
 
     // Every call so far, one line each ("SetRssiLevel 17 1").
-    const CStringArray& Calls() const { return m_calls; }
+    const CStringArray& Calls() const { return m_trace.Calls(); }
 
 private:
     CStandInBar(const CStandInBar&) = delete;
@@ -37,7 +38,7 @@ private:
     void Record(LPCSTR pszLine);
 
     HWND m_hWnd;
-    CStringArray m_calls;
+    CBarTrace m_trace;
     int m_nRssi;
     DWORD m_dwTick;
     int m_nLogin;

@@ -200,6 +200,21 @@ private:
 #define ON_WM_CONTEXTMENU() \
     WCL_ENTRY(WM_CONTEXTMENU, CWndArg a_((HWND)w_); p_->OnContextMenu(a_.Get(), WCL_PT(l_)))
 #define ON_WM_ENABLE() WCL_ENTRY(WM_ENABLE, p_->OnEnable((BOOL)w_))
+#define ON_WM_SIZING() WCL_ENTRY(WM_SIZING, p_->OnSizing((UINT)w_, (LPRECT)l_); *r_ = TRUE)
+#define ON_WM_NCMOUSEMOVE() \
+    WCL_ENTRY(WM_NCMOUSEMOVE, p_->OnNcMouseMove((UINT)w_, WCL_PT(l_)))
+#define ON_WM_NCLBUTTONUP() \
+    WCL_ENTRY(WM_NCLBUTTONUP, p_->OnNcLButtonUp((UINT)w_, WCL_PT(l_)))
+#define ON_WM_NCRBUTTONDOWN() \
+    WCL_ENTRY(WM_NCRBUTTONDOWN, p_->OnNcRButtonDown((UINT)w_, WCL_PT(l_)))
+#define ON_WM_NCRBUTTONUP() \
+    WCL_ENTRY(WM_NCRBUTTONUP, p_->OnNcRButtonUp((UINT)w_, WCL_PT(l_)))
+#define ON_WM_NCRBUTTONDBLCLK() \
+    WCL_ENTRY(WM_NCRBUTTONDBLCLK, p_->OnNcRButtonDblClk((UINT)w_, WCL_PT(l_)))
+#define ON_WM_NCMBUTTONDOWN() \
+    WCL_ENTRY(WM_NCMBUTTONDOWN, p_->OnNcMButtonDown((UINT)w_, WCL_PT(l_)))
+#define ON_WM_NCMBUTTONUP() \
+    WCL_ENTRY(WM_NCMBUTTONUP, p_->OnNcMButtonUp((UINT)w_, WCL_PT(l_)))
 
 // LRESULT memberFxn(WPARAM, LPARAM)
 #define ON_MESSAGE(message, memberFxn) WCL_ENTRY(message, *r_ = p_->memberFxn(w_, l_))
@@ -492,6 +507,14 @@ public:
     afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
     afx_msg void OnEnable(BOOL bEnable);
+    afx_msg void OnSizing(UINT fwSide, LPRECT pRect);
+    afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
+    afx_msg void OnNcLButtonUp(UINT nHitTest, CPoint point);
+    afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnNcRButtonUp(UINT nHitTest, CPoint point);
+    afx_msg void OnNcRButtonDblClk(UINT nHitTest, CPoint point);
+    afx_msg void OnNcMButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnNcMButtonUp(UINT nHitTest, CPoint point);
 
     // Window procedure of every window this layer routes.
     static LRESULT CALLBACK WclWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

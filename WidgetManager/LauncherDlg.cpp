@@ -1,0 +1,922 @@
+#include "LauncherDlg.h"
+
+#include "BufferedPaint.h"
+#include "ImageResource.h"
+#include "LauncherRes.h"
+#include "LauncherSettings.h"
+#include "LoginState.h"
+#include "MainDlg.h"
+#include "Pictova.h"
+#include "PopupMessageDlg.h"
+#include "UpdateCheck.h"
+
+#include <new>
+
+namespace {
+
+const COLORREF kKey = RGB(255, 0, 255);
+const DWORD kMonitorPeriodMs = 100;
+// The monitor thread asks for the update check at most this often while it
+// has not started (offline, say), so a refused check is not asked 10 times a second.
+const int kUpdateAskEvery = 50;
+// The client rectangle's part where a press works the buttons, not a drag.
+const RECT kNoDragHorz = {13, 0, 91, 56};
+const RECT kNoDragVert = {0, 13, 56, 64};
+// Fixed part of the bar along it.
+const int kFixedHorz = 305;
+const int kFixedVert = 235;
+
+// Image ids by image-set index (left, right, top, bottom).
+const int kBackground = 1001;
+const int kSeparator = 1009;
+const int kHead = 1017;
+const int kTail = 1021;
+const int kPortal = 1049;
+const int kSignalBase[4] = {1053, 1061, 1069, 1077};
+
+// Button image triples (normal, down, over) by edge nibble 1-4.
+struct ImageTriple {
+    UINT nNormal, nDown, nOver;
+};
+const ImageTriple kMenuImages[4] = {{1025, 1026, 1027}, {1031, 1032, 1033}, {1028, 1029, 1030}, {1034, 1035, 1036}};
+const ImageTriple kHideImages[4] = {{1037, 1038, 1039}, {1043, 1044, 1045}, {1040, 1041, 1042}, {1046, 1047, 1048}};
+const ImageTriple kBrowserImages[4] = {{1097, 1099, 1098}, {1103, 1105, 1104}, {1100, 1102, 1101}, {1106, 1108, 1107}};
+const ImageTriple kXcmImages[4] = {{1085, 1087, 1086}, {1091, 1093, 1092}, {1088, 1090, 1089}, {1094, 1096, 1095}};
+
+const char kUpdateItem[] = "Tarvo NAVREL Launcher 업데이트";
+const char kLoginItem[] = "로그인";
+const char kFloatItem[] = "플로팅 형태로 보기";
+
+// Positions in the bar menu.
+const int kMenuBarForm = 4;
+const int kMenuFloat = 5;
+const int kMenuWidgetSettings = 11;
+const int kMenuLogout = 14;
+
+void SetTriple(CHButtonEx* pButton, const ImageTriple& t)
+{
+    if (pButton && pButton->GetSafeHwnd()) pButton->SetImage(t.nNormal, t.nDown, t.nOver, 0);
+}
+
+RECT XYWH(int x, int y, int w, int h)
+{
+    RECT rc = {x, y, x + w, y + h};
+    return rc;
+}
+
+}  // namespace
+
+const UINT CLauncherDlg::s_nButtonIds[6] = {IDC_BAR_BROWSER, IDC_BAR_MENU, IDC_BAR_HIDE,
+                                            IDC_BAR_XCM, IDC_BAR_XCM_WIDGET, IDC_BAR_PORTAL};
+
+BEGIN_MESSAGE_MAP(CLauncherDlg, CAppBarDlg)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_ACTIVATE()
+    ON_WM_ACTIVATEAPP()
+    ON_WM_NCHITTEST()
+    ON_WM_SIZE()
+    ON_WM_SIZING()
+    ON_WM_TIMER()
+    ON_WM_SETTINGCHANGE()
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CLauncherDlg::CLauncherDlg(CMainDlg* pMain)
+    : CAppBarDlg(IDD),
+      m_pBrowserButton(nullptr),
+      m_pMenuButton(nullptr),
+      m_pHideButton(nullptr),
+      m_pXcmButton(nullptr),
+      m_pSignalButton(nullptr),
+      m_pPortalButton(nullptr),
+      m_pFloatingWnd(nullptr),
+      m_bMonitorRun(FALSE),
+      m_hMonitorThread(nullptr),
+      m_pBackdrop(nullptr),
+      m_bTrayMenu(FALSE),
+      m_pWidgetStrip(nullptr),
+      m_nBarMode(0x11),
+      m_pServicePanel(nullptr),
+      m_pQuickRunPanel(nullptr),
+      m_pWidgetManager(nullptr),
+      m_bClosing(FALSE),
+      m_nRssiLevel(-2),
+      m_pMain(pMain),
+      m_hMainWnd(nullptr),
+      m_hMonitorStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+      m_dwNetworkTick(0)
+{
+}
+
+CLauncherDlg::~CLauncherDlg()
+{
+    if (m_hWnd) DestroyWindow();
+    StopMonitorThread();
+    if (m_hMonitorStop) CloseHandle(m_hMonitorStop);
+}
+
+ILauncherBar* CLauncherDlg::Create()
+{
+    CWinApp* pApp = AfxGetApp();
+    CMainDlg* pMain = pApp ? dynamic_cast<CMainDlg*>(pApp->m_pMainWnd) : nullptr;
+    return new (std::nothrow) CLauncherDlg(pMain);
+}
+
+// ---- ILauncherBar ------------------------------------------------------------
+
+BOOL CLauncherDlg::CreateBar()
+{
+    if (m_hWnd) return TRUE;
+    if (!CAppBarDlg::Create(IDD, nullptr)) return FALSE;
+    m_trace.Record("CreateBar");
+    return TRUE;
+}
+
+void CLauncherDlg::DestroyBar()
+{
+    if (!m_hWnd) return;
+    DestroyWindow();
+    m_trace.Record("DestroyBar");
+}
+
+void CLauncherDlg::SetBarMode(int nMode, BOOL bAtCursor)
+{
+    CString s;
+    s.Format("SetBarMode %d %d", nMode, bAtCursor);
+    m_trace.Record(s);
+    ApplyBarMode(nMode, bAtCursor);
+}
+
+void CLauncherDlg::SetLoginState(int nState, BOOL bNotify)
+{
+    CString s;
+    s.Format("SetLoginState %d %d", nState, bNotify);
+    m_trace.Record(s);
+    // The registry and the floating window take the state when they exist.
+}
+
+void CLauncherDlg::SetRssiLevel(int nLevel, BOOL bStore)
+{
+    CString s;
+    s.Format("SetRssiLevel %d %d", nLevel, bStore);
+    m_trace.Record(s);
+    ApplyRssiLevel(nLevel, bStore);
+}
+
+void CLauncherDlg::SetNetworkState(DWORD dwTick)
+{
+    CString s;
+    s.Format("SetNetworkState %lu", (unsigned long)dwTick);
+    m_trace.Record(s);
+    m_dwNetworkTick = dwTick;
+}
+
+void CLauncherDlg::SetStatusText(CString strText)
+{
+    CString s;
+    s.Format("SetStatusText %s", (LPCSTR)strText);
+    m_trace.Record(s);
+    m_strStatus = strText;
+}
+
+void CLauncherDlg::SetStripStarting(BOOL bStarting)
+{
+    CString s;
+    s.Format("SetStripStarting %d", bStarting);
+    m_trace.Record(s);
+}
+
+// ---- Creation and destruction -----------------------------------------------
+
+BOOL CLauncherDlg::OnInitDialog()
+{
+    CAppBarDlg::OnInitDialog();
+    HCURSOR hOld = ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    // The template's title finds the bar; the bar itself shows no caption or frame.
+    ModifyStyle(WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME, 0, SWP_FRAMECHANGED);
+    ModifyStyleEx(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
+    SetTransparency(100);
+    SetWindowText(LAUNCHER_BAR_TITLE);
+
+    CLauncherSettings* pSettings = CLauncherSettings::Instance();
+    if (pSettings) m_nBarMode = pSettings->m_nDeskBar;
+    ApplyBarMode((int)m_nBarMode, FALSE);
+
+    // The running-widget registry joins here once it exists.
+    m_pWidgetManager = nullptr;
+    CreateBarChildren();
+    ApplyLayout();
+
+    m_hMainWnd = m_pMain ? m_pMain->GetSafeHwnd() : nullptr;
+    if (m_hMonitorStop) ResetEvent(m_hMonitorStop);
+    m_bMonitorRun = TRUE;
+    m_hMonitorThread = CreateThread(nullptr, 0, LauncherMonitorThread, this, 0, nullptr);
+    if (!m_hMonitorThread) m_bMonitorRun = FALSE;
+
+    SetTimer(ID_BAR_START_TIMER, 1500, nullptr);
+    ::SetCursor(hOld);
+    return TRUE;
+}
+
+CHButtonEx* CLauncherDlg::MakeButton(UINT nID)
+{
+    CHButtonEx* pButton = new (std::nothrow) CHButtonEx();
+    if (!pButton) return nullptr;
+    const RECT rcEmpty = {0, 0, 0, 0};
+    if (!pButton->CreateButton(rcEmpty, this, nID, WS_CHILD | WS_VISIBLE)) {
+        delete pButton;
+        return nullptr;
+    }
+    return pButton;
+}
+
+void CLauncherDlg::CreateBarChildren()
+{
+    // The service panel, the widget strip, the quick-run panel and the tray
+    // icon are created here first once they exist; then the buttons.
+    m_pBrowserButton = MakeButton(IDC_BAR_BROWSER);
+    if (m_pBrowserButton) {
+        m_pBrowserButton->SetUserOverMsg(TRUE);
+        m_pBrowserButton->SetImage(1097, 1099, 1098, 0);
+        m_pBrowserButton->SetTranseparent(kKey, TRUE, TRUE);
+        m_pBrowserButton->SetToolTip("인터넷 익스플로어를 실행합니다.");
+    }
+    m_pMenuButton = MakeButton(IDC_BAR_MENU);
+    m_pHideButton = MakeButton(IDC_BAR_HIDE);
+    if (m_pHideButton) m_pHideButton->SetImage(1037, 1038, 1039, 0);
+    m_pXcmButton = MakeButton(IDC_BAR_XCM);
+    if (m_pXcmButton) {
+        m_pXcmButton->SetImage(1085, 1087, 1086, 0);
+        m_pXcmButton->SetToolTip("XCM을 실행합니다.");
+        m_pXcmButton->SetTranseparent(kKey, TRUE, TRUE);
+    }
+    m_pSignalButton = MakeButton(IDC_BAR_XCM_WIDGET);
+    if (m_pSignalButton) {
+        m_pSignalButton->SetImage(1053, 1053, 1053, 1053);
+        m_pSignalButton->SetToolTip("XCM위젯을 실행합니다.");
+    }
+    m_pPortalButton = MakeButton(IDC_BAR_PORTAL);
+    if (m_pPortalButton) m_pPortalButton->SetImage(1049, 1049, 1049, 1049);
+    // The floating status window is created here, hidden, once it exists.
+}
+
+void CLauncherDlg::DestroyButton(CHButtonEx*& pButton)
+{
+    if (!pButton) return;
+    if (pButton->GetSafeHwnd()) pButton->DestroyWindow();
+    delete pButton;
+    pButton = nullptr;
+}
+
+void CLauncherDlg::StopMonitorThread()
+{
+    m_bMonitorRun = FALSE;
+    if (!m_hMonitorThread) return;
+    if (m_hMonitorStop) SetEvent(m_hMonitorStop);
+    WaitForSingleObject(m_hMonitorThread, INFINITE);
+    CloseHandle(m_hMonitorThread);
+    m_hMonitorThread = nullptr;
+}
+
+BOOL CLauncherDlg::DestroyWindow()
+{
+    StopMonitorThread();
+    SavePanelSizes();
+    m_bClosing = TRUE;
+    // The floating window, the registry, the panels and the backdrop go here,
+    // in that order, once they exist.
+    m_pFloatingWnd = nullptr;
+    m_pWidgetManager = nullptr;
+    DestroyButton(m_pBrowserButton);
+    DestroyButton(m_pMenuButton);
+    DestroyButton(m_pHideButton);
+    DestroyButton(m_pXcmButton);
+    DestroyButton(m_pSignalButton);
+    DestroyButton(m_pPortalButton);
+    return CAppBarDlg::DestroyWindow();
+}
+
+DWORD WINAPI CLauncherDlg::LauncherMonitorThread(LPVOID pParam)
+{
+    return static_cast<CLauncherDlg*>(pParam)->RunMonitor();
+}
+
+DWORD CLauncherDlg::RunMonitor()
+{
+    // Touches no window of the bar: the update check runs on the main
+    // window's thread, which the request is posted to.
+    int nAskIn = 0;
+    while (m_bMonitorRun) {
+        if (!g_bUpdateCheckStarted && m_hMainWnd) {
+            if (nAskIn <= 0) {
+                ::PostMessageA(m_hMainWnd, WM_BAR_UPDATE_CHECK, 0, 0);
+                nAskIn = kUpdateAskEvery;
+            }
+            --nAskIn;
+        }
+        // The registry hides the widgets' taskbar buttons here once it exists.
+        if (!m_hMonitorStop) {
+            Sleep(kMonitorPeriodMs);
+        } else if (WaitForSingleObject(m_hMonitorStop, kMonitorPeriodMs) == WAIT_OBJECT_0) {
+            break;
+        }
+    }
+    return 0;
+}
+
+// ---- Mode ---------------------------------------------------------------------
+
+void CLauncherDlg::ApplyBarMode(int nMode, BOOL bAtCursor)
+{
+    if (!m_pAppBar) CreateAppBar();
+    if (!m_pAppBar) return;
+    DWORD dwMode = nMode == -1 ? m_nBarMode : (DWORD)nMode;
+    int nResult = -1;
+    const DWORD dwWasFloating = IsWindowVisible() ? (m_nBarMode & BAR_FLOAT_MASK) : 0;
+
+    if (dwMode & BAR_EDGE_MASK) {
+        m_nBarMode = (m_nBarMode & 0xF0F0) | (dwMode & BAR_EDGE_MASK);
+        if ((m_nBarMode & BAR_AUTOHIDE_MASK) == BAR_AUTOHIDE_OFF && !m_pAppBar->IsRegistered())
+            m_pAppBar->Register();
+        nResult = DockAt((int)(dwMode & BAR_EDGE_MASK) - 1);
+        if (!nResult) {
+            dwMode = (dwMode & ~BAR_AUTOHIDE_MASK) | BAR_AUTOHIDE_OFF;
+            m_nBarMode = (m_nBarMode & ~BAR_AUTOHIDE_MASK) | BAR_AUTOHIDE_OFF;
+            if (!m_pAppBar->IsRegistered()) m_pAppBar->Register();
+        }
+        // The floating window is hidden here once it exists.
+        ShowWindow(SW_SHOW);
+    } else {
+        KillTimer(APPBAR_TIMER_HIDE);
+        KillTimer(APPBAR_TIMER_SHOW);
+    }
+
+    if (dwMode & BAR_AUTOHIDE_MASK) {
+        m_nBarMode = (m_nBarMode & ~BAR_AUTOHIDE_MASK) | (dwMode & BAR_AUTOHIDE_MASK);
+        if ((dwMode & BAR_AUTOHIDE_MASK) == BAR_AUTOHIDE_ON) {
+            nResult = SetAutoHideMode(TRUE);
+            const BOOL bEdgeDiffers = (dwMode & BAR_EDGE_MASK) != (m_nBarMode & BAR_EDGE_MASK);
+            if ((!m_bAutoHide && nResult == 0) || (bEdgeDiffers && nResult == 0)) {
+                m_nBarMode = (m_nBarMode & ~BAR_AUTOHIDE_MASK) | BAR_AUTOHIDE_OFF;
+                if (!m_pAppBar->IsRegistered()) m_pAppBar->Register();
+            }
+        } else {
+            SetAutoHideMode(FALSE);
+        }
+    }
+
+    if (dwMode & BAR_FLOAT_MASK) {
+        m_nBarMode = (m_nBarMode & 0xF0F0) | (dwMode & BAR_FLOAT_MASK);
+        // Until the floating window exists the bar itself floats: shown,
+        // reserving nothing, moved by its caption.
+        if (m_pAppBar->IsRegistered()) m_pAppBar->Unregister();
+        if (bAtCursor || dwWasFloating != (dwMode & BAR_FLOAT_MASK)) PlaceFloatingBar(bAtCursor);
+        ShowWindow(SW_SHOW);
+    }
+
+    if (dwMode & BAR_TOPMOST_MASK) {
+        m_nBarMode = (m_nBarMode & 0x0FFF) | (dwMode & BAR_TOPMOST_MASK);
+        // The floating window's place in the Z order follows once it exists.
+    }
+
+    if (IsDocked() && (m_nBarMode & BAR_AUTOHIDE_MASK) && nResult == 0)
+        SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+    CLauncherSettings* pSettings = CLauncherSettings::Instance();
+    if (pSettings) pSettings->m_nDeskBar = m_nBarMode;
+    ApplyLayout();
+}
+
+void CLauncherDlg::PlaceFloatingBar(BOOL bAtCursor)
+{
+    APPBAR_STATE state = {};
+    if (m_pAppBar) m_pAppBar->GetState(&state);
+    const BOOL bHorizontal = (m_nBarMode & BAR_FLOAT_MASK) != BAR_FLOAT_VERT;
+    const int cx = bHorizontal ? BAR_MIN_LENGTH : state.nWidth;
+    const int cy = bHorizontal ? state.nHeight : BAR_MIN_LENGTH;
+    POINT pt = {200, 200};
+    if (bAtCursor) ::GetCursorPos(&pt);
+    const int cxScreen = GetSystemMetrics(SM_CXSCREEN), cyScreen = GetSystemMetrics(SM_CYSCREEN);
+    if (pt.x + cx > cxScreen) pt.x = cxScreen - cx;
+    if (pt.y + cy > cyScreen) pt.y = cyScreen - cy;
+    if (pt.x < 0) pt.x = 0;
+    if (pt.y < 0) pt.y = 0;
+    SetWindowPos(nullptr, pt.x, pt.y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL CLauncherDlg::IsHorizontal() const
+{
+    const DWORD dwEdge = m_nBarMode & BAR_EDGE_MASK;
+    return dwEdge == BAR_EDGE_TOP || dwEdge == BAR_EDGE_BOTTOM ||
+           (dwEdge == 0 && (m_nBarMode & BAR_FLOAT_MASK) == BAR_FLOAT_HORZ);
+}
+
+int CLauncherDlg::GetEdgeIndex(BOOL bRaw) const
+{
+    const int nEdge = (int)(m_nBarMode & BAR_EDGE_MASK);
+    if (bRaw) return nEdge;
+    switch (nEdge) {
+    case BAR_EDGE_RIGHT: return 1;
+    case BAR_EDGE_TOP: return 2;
+    case BAR_EDGE_BOTTOM: return 3;
+    default: return 0;
+    }
+}
+
+int CLauncherDlg::SignalImageId(int nIndex, int nLevel)
+{
+    if (nIndex < 0 || nIndex > 3) nIndex = 0;
+    return kSignalBase[nIndex] + nLevel + 2;
+}
+
+void CLauncherDlg::ApplyRssiLevel(int nLevel, BOOL bStore)
+{
+    if (!m_pSignalButton || !m_pSignalButton->GetSafeHwnd()) return;
+    if (bStore) m_nRssiLevel = nLevel;
+    const UINT nId = (UINT)SignalImageId(GetEdgeIndex(FALSE), m_nRssiLevel);
+    m_pSignalButton->SetImage(nId, nId, nId, nId);
+    // The floating window shows the level too once it exists.
+}
+
+// ---- Layout -------------------------------------------------------------------
+
+void CLauncherDlg::ButtonRects(BOOL bHorizontal, BOOL bDockedLeft, int nEnd, RECT rcOut[6])
+{
+    if (bHorizontal) {
+        rcOut[0] = XYWH(229, 6, 42, 42);         // browser
+        rcOut[1] = XYWH(33, 30, 72, 18);         // menu
+        rcOut[2] = XYWH(nEnd - 20, 3, 16, 16);   // hide
+        rcOut[3] = XYWH(183, 6, 42, 42);         // connection manager
+        rcOut[4] = XYWH(135, 7, 34, 38);         // signal
+        rcOut[5] = XYWH(18, 5, 102, 23);         // portal
+        return;
+    }
+    rcOut[0] = XYWH(4, 177, 42, 42);
+    rcOut[1] = XYWH(1, 16, 31, 18);
+    rcOut[2] = XYWH(32, 17, 16, 16);
+    rcOut[3] = XYWH(4, 134, 42, 42);
+    rcOut[4] = XYWH(4, 86, 42, 42);
+    rcOut[5] = XYWH(bDockedLeft ? 0 : 4, 38, 44, 43);
+}
+
+BAR_PANEL_LENGTHS CLauncherDlg::PanelLengths(BOOL bVertical, int nLength, int nService, int nStrip)
+{
+    const int nServiceMin = bVertical ? BAR_SERVICE_MIN_V : BAR_SERVICE_MIN_H;
+    const int nStripMin = bVertical ? BAR_STRIP_MIN_V : BAR_STRIP_MIN_H;
+    const int nQuickMin = bVertical ? BAR_QUICKRUN_MIN_V : BAR_QUICKRUN_MIN_H;
+    BAR_PANEL_LENGTHS l;
+    l.nService = nService < nServiceMin ? nServiceMin : nService;
+    l.nStrip = nStrip < nStripMin ? nStripMin : nStrip;
+    l.nQuickRun = nLength - l.nService - l.nStrip - (bVertical ? kFixedVert : kFixedHorz);
+    if (l.nQuickRun < nQuickMin) {
+        int nDeficit = nQuickMin - l.nQuickRun;
+        int nFromStrip = l.nStrip - nStripMin;
+        if (nFromStrip > nDeficit) nFromStrip = nDeficit;
+        l.nStrip -= nFromStrip;
+        nDeficit -= nFromStrip;
+        // What the strip cannot give comes from the services, even below their minimum.
+        l.nService -= nDeficit;
+        l.nQuickRun = nQuickMin;
+    }
+    return l;
+}
+
+int CLauncherDlg::SplitLengths(int nKind, BOOL bVertical, int nAmount, int* pnStrip, int nQuickRun)
+{
+    const int nStripMin = bVertical ? BAR_STRIP_MIN_V : BAR_STRIP_MIN_H;
+    const int nQuickMin = bVertical ? BAR_QUICKRUN_MIN_V : BAR_QUICKRUN_MIN_H;
+    switch (nKind) {
+    case 1: {
+        if (!pnStrip) return 0;
+        const int nSurplus = *pnStrip - nStripMin;
+        if (nAmount > 0 && nAmount >= nSurplus) {
+            *pnStrip = nStripMin;
+            return nSurplus > 0 ? nSurplus : 0;
+        }
+        *pnStrip -= nAmount;
+        return nAmount;
+    }
+    case 2:
+    case 3: {
+        int nLength = 0;
+        if (nKind == 2) {
+            if (nQuickRun < 0) return nAmount;
+            nLength = nQuickRun - nQuickMin;
+        } else {
+            if (!pnStrip) return nAmount;
+            nLength = *pnStrip - nStripMin;
+        }
+        if (nAmount >= nLength) return nLength > 0 ? nLength : 0;
+        return nAmount;
+    }
+    default:
+        return nAmount;
+    }
+}
+
+int CLauncherDlg::SplitPanelLengths(int nKind, BOOL bVertical, int nAmount)
+{
+    // Without the panels: the strip gives nothing, the others grant the amount.
+    return SplitLengths(nKind, bVertical, nAmount, nullptr, -1);
+}
+
+void CLauncherDlg::ApplyLayout()
+{
+    if (!m_pMenuButton || !m_pMenuButton->GetSafeHwnd()) return;
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    RECT rcWork = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (m_pAppBar) m_pAppBar->Shell()->GetWorkArea(&rcWork);
+
+    const int nIndex = GetEdgeIndex(FALSE);
+    ApplyRssiLevel(-1, FALSE);
+    if (m_pPortalButton && m_pPortalButton->GetSafeHwnd())
+        m_pPortalButton->SetImage(kPortal + nIndex, kPortal + nIndex, kPortal + nIndex, kPortal + nIndex);
+    const int nEdge = GetEdgeIndex(TRUE);
+    // Magenta is the skin's transparent colour on every button.
+    for (UINT nID : s_nButtonIds) {
+        CHButtonEx* pButton = GetButton(nID);
+        if (pButton && pButton->GetSafeHwnd()) pButton->SetTranseparent(kKey, TRUE, TRUE);
+    }
+    if (nEdge >= BAR_EDGE_LEFT && nEdge <= BAR_EDGE_BOTTOM) {
+        SetTriple(m_pMenuButton, kMenuImages[nEdge - 1]);
+        SetTriple(m_pHideButton, kHideImages[nEdge - 1]);
+        SetTriple(m_pBrowserButton, kBrowserImages[nEdge - 1]);
+        SetTriple(m_pXcmButton, kXcmImages[nEdge - 1]);
+        if (m_pBrowserButton) m_pBrowserButton->SetTranseparent(kKey, TRUE, TRUE);
+        if (m_pXcmButton) m_pXcmButton->SetTranseparent(kKey, TRUE, TRUE);
+    }
+    // The three panels redraw and lay out their buttons here once they exist.
+    Invalidate(TRUE);
+
+    const BOOL bHorizontal = IsHorizontal();
+    // A docked bar reaches to the work area's end; a floating one to its own.
+    int nEnd = bHorizontal ? rcClient.right : rcClient.bottom;
+    if (IsDocked()) nEnd = bHorizontal ? rcWork.right : rcWork.bottom;
+    RECT rcButtons[6];
+    ButtonRects(bHorizontal, nEdge == BAR_EDGE_LEFT, nEnd, rcButtons);
+    CHButtonEx* pButtons[6] = {m_pBrowserButton, m_pMenuButton, m_pHideButton,
+                               m_pXcmButton, m_pSignalButton, m_pPortalButton};
+    for (int i = 0; i < 6; ++i) {
+        if (!pButtons[i] || !pButtons[i]->GetSafeHwnd()) continue;
+        const RECT& rc = rcButtons[i];
+        pButtons[i]->SetWindowPos(nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                                  SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The panels are placed along the bar here (PanelLengths), and their
+    // sizes saved, once they exist.
+    if (m_pMenuButton) m_pMenuButton->Invalidate(TRUE);
+    if (m_pHideButton) m_pHideButton->Invalidate(TRUE);
+}
+
+void CLauncherDlg::SavePanelSizes()
+{
+    CLauncherSettings* pSettings = CLauncherSettings::Instance();
+    if (!pSettings) return;
+    // The panels' widths and heights go into the store here once they exist.
+    pSettings->m_nDeskBar = m_nBarMode;
+    pSettings->SaveBarLayout();
+}
+
+// ---- Painting -----------------------------------------------------------------
+
+BOOL CLauncherDlg::OnEraseBkgnd(CDC*)
+{
+    return TRUE;  // the paint handler covers the whole client area
+}
+
+void CLauncherDlg::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    const int nIndex = GetEdgeIndex(FALSE);
+    CImageResource background(kBackground + nIndex);
+    if (!background.Get()) return;
+    CBufferedPaint buffer(dc.m_hDC, rc);
+    HDC hDC = buffer.Get();
+    if (!hDC) return;
+    DrawImageWithHBITMAP(hDC, background.Get(), rc, PICTOVA_NO_KEY, PICTOVA_MODE_STRETCH);
+    CImageResource head(kHead + nIndex);
+    CImageResource separator(kSeparator + nIndex);
+    CImageResource tail(kTail + nIndex);
+    DrawImageWithHBITMAP(hDC, head.Get(), CRect(0, 0, 0, 0), kKey, PICTOVA_MODE_NATURAL);
+    BITMAP bmTail = {};
+    if (tail.Get()) GetObject(tail.Get(), sizeof(bmTail), &bmTail);
+    if (IsHorizontal()) {
+        for (int x : {126, 176, 276})
+            DrawImageWithHBITMAP(hDC, separator.Get(), CRect(x, 0, 0, 0), kKey, PICTOVA_MODE_NATURAL);
+        DrawImageWithHBITMAP(hDC, tail.Get(), CRect(rc.right - bmTail.bmWidth, 0, 0, 0), kKey,
+                             PICTOVA_MODE_NATURAL);
+    } else {
+        for (int y : {84, 129, 221})
+            DrawImageWithHBITMAP(hDC, separator.Get(), CRect(0, y, 0, 0), kKey, PICTOVA_MODE_NATURAL);
+        DrawImageWithHBITMAP(hDC, tail.Get(), CRect(0, rc.bottom - bmTail.bmHeight, 0, 0), kKey,
+                             PICTOVA_MODE_NATURAL);
+    }
+}
+
+// ---- Menu ---------------------------------------------------------------------
+
+HMENU CLauncherDlg::MakeBarMenu(POINT ptCursor, UINT* puAlign)
+{
+    (void)ptCursor;  // the panels' rectangles decide what goes, once they exist
+    if (!m_pAppBar) return nullptr;
+    HINSTANCE hInst = AfxFindResourceHandle(MAKEINTRESOURCEA(IDR_LAUNCHER_MENU), (LPCSTR)RT_MENU);
+    HMENU hMenu = LoadMenuA(hInst, MAKEINTRESOURCEA(IDR_LAUNCHER_MENU));
+    if (!hMenu) return nullptr;
+    HMENU hPopup = GetSubMenu(hMenu, 0);
+    // Detach the bar popup so it outlives the menu bar it came in.
+    RemoveMenu(hMenu, 0, MF_BYPOSITION);
+    DestroyMenu(hMenu);
+    if (!hPopup) return nullptr;
+
+    const int nEdge = GetEdgeIndex(TRUE);
+    HMENU hBarForm = GetSubMenu(hPopup, kMenuBarForm);
+    if (hBarForm) {
+        const struct {
+            int nEdge;
+            UINT nID;
+        } checks[] = {{BAR_EDGE_RIGHT, IDM_LAUNCHER_DOCK_RIGHT},
+                      {BAR_EDGE_LEFT, IDM_LAUNCHER_DOCK_LEFT},
+                      {BAR_EDGE_TOP, IDM_LAUNCHER_DOCK_TOP},
+                      {BAR_EDGE_BOTTOM, IDM_LAUNCHER_DOCK_BOTTOM}};
+        for (const auto& c : checks)
+            CheckMenuItem(hBarForm, c.nID, MF_BYCOMMAND | (nEdge == c.nEdge ? MF_CHECKED : MF_UNCHECKED));
+        EnableMenuItem(hBarForm, IDM_LAUNCHER_AUTOHIDE, MF_BYCOMMAND | (nEdge ? MF_ENABLED : MF_GRAYED));
+        CheckMenuItem(hBarForm, IDM_LAUNCHER_AUTOHIDE,
+                      MF_BYCOMMAND | ((m_nBarMode & BAR_AUTOHIDE_MASK) == BAR_AUTOHIDE_ON ? MF_CHECKED
+                                                                                         : MF_UNCHECKED));
+    }
+    HMENU hWidgetSettings = GetSubMenu(hPopup, kMenuWidgetSettings);
+    if (hWidgetSettings) DeleteMenu(hWidgetSettings, 0, MF_BYPOSITION);
+    // The registry fills in its running widgets here once it exists.
+
+    if (!g_bLoggedIn)
+        ModifyMenuA(hPopup, kMenuLogout, MF_BYPOSITION | MF_STRING, IDM_LAUNCHER_LOGIN, kLoginItem);
+
+    // Over the service panel or the widget strip one management item goes
+    // (positions 1 or 0) once the panels exist; the floating item moves up then.
+    const int nFloatPos = kMenuFloat;
+    DeleteMenu(hPopup, nFloatPos, MF_BYPOSITION);
+    InsertMenuA(hPopup, nFloatPos, MF_BYPOSITION | MF_STRING | (IsFloating() ? MF_CHECKED : MF_UNCHECKED),
+                IDM_LAUNCHER_FLOAT_HORZ, kFloatItem);
+
+    if (m_pMain && m_pMain->GetUpdateDecision() == UPDATE_DECISION_OFFERED) {
+        InsertMenuA(hPopup, 0, MF_BYPOSITION | MF_STRING, IDM_LAUNCHER_UPDATE, kUpdateItem);
+        InsertMenuA(hPopup, 1, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+    }
+
+    APPBAR_STATE state = {};
+    m_pAppBar->GetState(&state);
+    UINT uAlign = 0;
+    switch (state.uEdge) {
+    case ABE_LEFT:
+    case ABE_TOP: uAlign = TPM_LEFTALIGN; break;
+    case ABE_RIGHT: uAlign = TPM_RIGHTALIGN; break;
+    case ABE_BOTTOM: uAlign = TPM_BOTTOMALIGN; break;
+    default:
+        DestroyMenu(hPopup);
+        return nullptr;
+    }
+    if (puAlign) *puAlign = uAlign;
+    return hPopup;
+}
+
+void CLauncherDlg::BuildPopupMenu()
+{
+    POINT pt = {0, 0};
+    ::GetCursorPos(&pt);
+    UINT uAlign = 0;
+    HMENU hMenu = MakeBarMenu(pt, &uAlign);
+    if (!hMenu) return;
+    SetForegroundWindow();
+    TrackPopupMenu(hMenu, uAlign | TPM_RIGHTBUTTON, pt.x, pt.y, 0, m_hWnd, nullptr);
+    PostMessage(WM_NULL, 0, 0);
+    DestroyMenu(hMenu);
+}
+
+CHButtonEx* CLauncherDlg::GetButton(UINT nID) const
+{
+    CHButtonEx* pButtons[6] = {m_pBrowserButton, m_pMenuButton, m_pHideButton,
+                               m_pXcmButton, m_pSignalButton, m_pPortalButton};
+    for (int i = 0; i < 6; ++i)
+        if (s_nButtonIds[i] == nID) return pButtons[i];
+    return nullptr;
+}
+
+// ---- Commands -----------------------------------------------------------------
+
+BOOL CLauncherDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nID = LOWORD(wParam);
+    if (nID >= 32771 && nID <= 32790) {
+        OnBarMenuCommand(nID);
+        return TRUE;
+    }
+    if (nID >= 32791 && nID <= 32800) {
+        OnTrayCommand(nID);
+        return TRUE;
+    }
+    if (nID >= 2001 && nID <= 3101) return TRUE;  // the widget strip and registry, later
+    if (nID >= 1001 && nID <= 1050) {
+        OnBarButton(nID);
+        return TRUE;
+    }
+    // A bar never ends like a dialog.
+    if (nID == IDOK || nID == IDCANCEL) return TRUE;
+    return CAppBarDlg::OnCommand(wParam, lParam);
+}
+
+void CLauncherDlg::OnBarMenuCommand(UINT nID)
+{
+    const BOOL bAtCursor = m_bDropped;
+    m_bDropped = FALSE;
+    switch (nID) {
+    case IDM_LAUNCHER_DOCK_RIGHT: ApplyBarMode(BAR_EDGE_RIGHT, bAtCursor); break;
+    case IDM_LAUNCHER_DOCK_LEFT: ApplyBarMode(BAR_EDGE_LEFT, bAtCursor); break;
+    case IDM_LAUNCHER_DOCK_TOP: ApplyBarMode(BAR_EDGE_TOP, bAtCursor); break;
+    case IDM_LAUNCHER_DOCK_BOTTOM: ApplyBarMode(BAR_EDGE_BOTTOM, bAtCursor); break;
+    case IDM_LAUNCHER_AUTOHIDE:
+        ApplyBarMode((m_nBarMode & BAR_AUTOHIDE_MASK) == BAR_AUTOHIDE_ON ? BAR_AUTOHIDE_OFF : BAR_AUTOHIDE_ON,
+                     FALSE);
+        break;
+    case IDM_LAUNCHER_FLOAT_HORZ: ApplyBarMode(BAR_FLOAT_HORZ, bAtCursor); break;
+    case IDM_LAUNCHER_FLOAT_VERT: ApplyBarMode(BAR_FLOAT_VERT, bAtCursor); break;
+    case IDM_LAUNCHER_TOPMOST:
+        ApplyBarMode((m_nBarMode & BAR_TOPMOST_MASK) == BAR_TOPMOST_ON ? BAR_TOPMOST_OFF : BAR_TOPMOST_ON,
+                     FALSE);
+        break;
+    case IDM_LAUNCHER_CLOSE: PostMessage(WM_COMMAND, IDC_BAR_HIDE, 0); break;
+    default: break;  // the settings, guide, panel and login commands join later
+    }
+}
+
+void CLauncherDlg::OnTrayCommand(UINT nID)
+{
+    switch (nID) {
+    case IDM_LAUNCHER_OPEN: OnOpen(); break;
+    case IDM_LAUNCHER_EXIT:
+        m_trace.Record("Exit");
+        PostQuitMessage(0);
+        break;
+    default: break;
+    }
+}
+
+void CLauncherDlg::OnOpen()
+{
+    m_trace.Record("Open");
+    ApplyBarMode(-1, FALSE);
+    SetForegroundWindow();
+}
+
+void CLauncherDlg::OnHideBar()
+{
+    if (m_pAppBar && m_pAppBar->IsRegistered()) m_pAppBar->Unregister();
+    ShowWindow(SW_HIDE);
+    // The floating window hides and the tray icon forgets the bar here once they exist.
+}
+
+void CLauncherDlg::OnBarButton(UINT nID)
+{
+    switch (nID) {
+    case IDC_BAR_MENU:
+        m_bTrayMenu = FALSE;
+        BuildPopupMenu();
+        break;
+    case IDC_BAR_HIDE: OnHideBar(); break;
+    default: break;
+    }
+}
+
+void CLauncherDlg::OnClose()
+{
+    // Closing the bar ends the launcher, as the exit command does.
+    OnTrayCommand(IDM_LAUNCHER_EXIT);
+}
+
+// ---- Messages -----------------------------------------------------------------
+
+BOOL CLauncherDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)) return CAppBarDlg::PreTranslateMessage(pMsg);
+    switch (pMsg->message) {
+    case WM_KEYDOWN:
+        if (pMsg->wParam == VK_RETURN) return FALSE;
+        if (pMsg->wParam == VK_ESCAPE) return TRUE;
+        break;
+    case WM_NCLBUTTONDOWN:
+        SetFocus();
+        break;
+    case WM_RBUTTONUP:
+    case WM_NCRBUTTONUP: {
+        const int nCtrl = ::GetDlgCtrlID(pMsg->hwnd);
+        const BOOL bOwnButton = pMsg->hwnd != m_hWnd && (nCtrl == IDC_BAR_MENU || nCtrl == IDC_BAR_XCM_WIDGET ||
+                                                        nCtrl == IDC_BAR_XCM || nCtrl == IDC_BAR_PORTAL);
+        if (!bOwnButton) {
+            m_bTrayMenu = FALSE;
+            BuildPopupMenu();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return CAppBarDlg::PreTranslateMessage(pMsg);
+}
+
+BOOL CLauncherDlg::IsNoDragPoint(CPoint point) const
+{
+    const RECT& rc = IsHorizontal() ? kNoDragHorz : kNoDragVert;
+    return PtInRect(&rc, point);
+}
+
+void CLauncherDlg::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (IsDocked()) CAppBarDlg::OnMouseMove(nFlags, point);
+    else Default();
+}
+
+void CLauncherDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (IsDocked() && !IsNoDragPoint(point)) CAppBarDlg::OnLButtonDown(nFlags, point);
+    else Default();
+}
+
+void CLauncherDlg::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (IsDocked()) CAppBarDlg::OnLButtonUp(nFlags, point);
+    else Default();
+}
+
+void CLauncherDlg::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    if (IsDocked()) CAppBarDlg::OnActivate(nState, pWndOther, bMinimized);
+    else Default();
+}
+
+void CLauncherDlg::OnActivateApp(BOOL bActive, DWORD dwThreadID)
+{
+    if (IsDocked()) CAppBarDlg::OnActivateApp(bActive, dwThreadID);
+    else Default();
+}
+
+LRESULT CLauncherDlg::OnNcHitTest(CPoint point)
+{
+    const DWORD dwFloat = m_nBarMode & BAR_FLOAT_MASK;
+    if (!IsDocked() && (dwFloat == BAR_FLOAT_HORZ || dwFloat == BAR_FLOAT_VERT)) {
+        CPoint pt = point;
+        ScreenToClient(&pt);
+        CRect rc;
+        GetClientRect(&rc);
+        if (dwFloat == BAR_FLOAT_HORZ) return pt.x >= rc.right - 3 ? HTRIGHT : HTCAPTION;
+        return pt.y >= rc.bottom - 3 ? HTBOTTOM : HTCAPTION;
+    }
+    if (IsDocked()) return CAppBarDlg::OnNcHitTest(point);
+    return CHDialog::OnNcHitTest(point);
+}
+
+void CLauncherDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CAppBarDlg::OnSize(nType, cx, cy);
+    if (m_pMenuButton && m_pQuickRunPanel) ApplyLayout();
+}
+
+void CLauncherDlg::OnSizing(UINT fwSide, LPRECT pRect)
+{
+    CAppBarDlg::OnSizing(fwSide, pRect);
+    if (IsHorizontal()) {
+        if (pRect->right - pRect->left < BAR_MIN_LENGTH) pRect->right = pRect->left + BAR_MIN_LENGTH;
+    } else if (pRect->bottom - pRect->top < BAR_MIN_LENGTH) {
+        pRect->bottom = pRect->top + BAR_MIN_LENGTH;
+    }
+}
+
+void CLauncherDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == ID_BAR_START_TIMER) {
+        CLauncherSettings* pSettings = CLauncherSettings::Instance();
+        if (pSettings && pSettings->m_bHide) PostMessage(WM_COMMAND, IDC_BAR_HIDE, 0);
+        KillTimer(ID_BAR_START_TIMER);
+    }
+    CAppBarDlg::OnTimer(nIDEvent);
+}
+
+void CLauncherDlg::OnSettingChange(UINT uFlags, LPCSTR lpszSection)
+{
+    // Docking changes the work area, which announces itself with this very
+    // message: dock again only when the bar's rectangle would change.
+    if (IsDocked() && m_pAppBar && IsWindowVisible()) {
+        RECT rcNow = m_pAppBar->GetBarRect();
+        RECT rcWould = {};
+        if (m_pAppBar->ProposeDock((UINT)(GetEdgeIndex(TRUE) - 1), &rcWould) && !EqualRect(&rcNow, &rcWould))
+            ApplyBarMode(-1, FALSE);
+    }
+    // The service panel and the floating window follow a low screen here once they exist.
+    CAppBarDlg::OnSettingChange(uFlags, lpszSection);
+}

@@ -1,0 +1,193 @@
+// CLauncherDlg: the launcher bar. Docked, it is an application bar at one
+// screen edge (CAppBarDlg); it keeps its mode word, lays out and paints its
+// own six buttons by edge, builds the bar menu and runs the monitor thread.
+// The panels, the tray icon, the floating status window and the running-
+// widget registry join it later; until then their pointers stay NULL and
+// every use checks them.
+#pragma once
+#include "AppBarDlg.h"
+#include "BarTrace.h"
+#include "HButtonEx.h"
+#include "LauncherBar.h"
+
+class CMainDlg;
+class CWidgetManager;
+class CFloatingWnd;
+class CWidgetBackdropDlg;
+class CWidgetLauncherDlg;
+class CServicePanelDlg;
+class CQuickRunPanelDlg;
+
+// The bar's mode word ("DeskBar"): four nibbles, 0 leaves an aspect as it is.
+#define BAR_EDGE_MASK 0x000F
+#define BAR_AUTOHIDE_MASK 0x00F0
+#define BAR_FLOAT_MASK 0x0F00
+#define BAR_TOPMOST_MASK 0xF000
+#define BAR_EDGE_LEFT 1
+#define BAR_EDGE_TOP 2
+#define BAR_EDGE_RIGHT 3
+#define BAR_EDGE_BOTTOM 4
+#define BAR_AUTOHIDE_ON 0x10
+#define BAR_AUTOHIDE_OFF 0x20
+#define BAR_FLOAT_HORZ 0x100
+#define BAR_FLOAT_VERT 0x200
+#define BAR_TOPMOST_ON 0x1000
+#define BAR_TOPMOST_OFF 0x2000
+
+// Messages to the bar.
+#define WM_CONTAINER_REPORT (WM_USER + 1001)
+#define WM_TRAY_NOTIFY (WM_USER + 1004)
+// To the main window: the monitor thread asks for the update check, which
+// belongs to the user-interface thread.
+#define WM_BAR_UPDATE_CHECK (WM_USER + 1006)
+
+#define ID_BAR_START_TIMER 1000
+
+// The bar's buttons.
+#define IDC_BAR_MENU 1001
+#define IDC_BAR_XCM 1002
+#define IDC_BAR_XCM_WIDGET 1003
+#define IDC_BAR_PORTAL 1006
+#define IDC_BAR_BROWSER 1007
+#define IDC_BAR_HIDE 1050
+
+// Bar menu commands this bar handles itself (the dock and float commands of
+// a drop are in AppBarDlg.h).
+#define IDM_LAUNCHER_AUTOHIDE 32775
+#define IDM_LAUNCHER_FLOAT_VERT 32777
+#define IDM_LAUNCHER_TOPMOST 32778
+#define IDM_LAUNCHER_LOGOUT 32785
+#define IDM_LAUNCHER_LOGIN 32786
+#define IDM_LAUNCHER_CLOSE 32790
+#define IDM_LAUNCHER_UPDATE 32798
+
+// Minimum panel lengths along the bar and the fixed part of the bar.
+#define BAR_SERVICE_MIN_H 70
+#define BAR_SERVICE_MIN_V 66
+#define BAR_STRIP_MIN_H 100
+#define BAR_STRIP_MIN_V 88
+#define BAR_QUICKRUN_MIN_H 70
+#define BAR_QUICKRUN_MIN_V 57
+#define BAR_MIN_LENGTH 750
+
+// Lengths of the three panels along the bar.
+struct BAR_PANEL_LENGTHS {
+    int nService;
+    int nStrip;
+    int nQuickRun;
+};
+
+class CLauncherDlg : public CAppBarDlg, public ILauncherBar {
+public:
+    enum { IDD = 103 };
+
+    // pMain: the hidden main window (update decision, update check), or NULL.
+    explicit CLauncherDlg(CMainDlg* pMain = nullptr);
+    ~CLauncherDlg() override;
+
+    // The main window's factory: a bar that knows the application's main window.
+    static ILauncherBar* Create();
+
+    // ILauncherBar: each call is also written to the bar's trace.
+    BOOL CreateBar() override;
+    HWND GetBarHwnd() const override { return m_hWnd; }
+    void DestroyBar() override;
+    void SetBarMode(int nMode, BOOL bAtCursor) override;
+    void SetLoginState(int nState, BOOL bNotify) override;
+    void SetRssiLevel(int nLevel, BOOL bStore) override;
+    void SetNetworkState(DWORD dwTick) override;
+    void SetStatusText(CString strText) override;
+    void SetStripStarting(BOOL bStarting) override;
+
+    void ApplyLayout();
+    BOOL IsHorizontal() const;
+    BOOL IsDocked() const { return (m_nBarMode & BAR_EDGE_MASK) != 0; }
+    BOOL IsFloating() const { return (m_nBarMode & BAR_FLOAT_MASK) != 0; }
+    int GetEdgeIndex(BOOL bRaw) const;
+    DWORD GetBarMode() const { return m_nBarMode; }
+    void SavePanelSizes();
+    int SplitPanelLengths(int nKind, BOOL bVertical, int nAmount);
+    void BuildPopupMenu();
+    // The bar menu as it would be shown at that cursor position, and the
+    // alignment to track it with; NULL when no menu is shown. The caller
+    // destroys the menu.
+    HMENU MakeBarMenu(POINT ptCursor, UINT* puAlign);
+    const CStringArray& Calls() const { return m_trace.Calls(); }
+    CHButtonEx* GetButton(UINT nID) const;
+
+    // Pure layout rules.
+    // Button rectangles (x, y, width, height as RECT left, top, right, bottom)
+    // in creation order 1007, 1001, 1050, 1002, 1003, 1006.
+    static void ButtonRects(BOOL bHorizontal, BOOL bDockedLeft, int nEnd, RECT rcOut[6]);
+    static int SignalImageId(int nIndex, int nLevel);
+    // The lengths the three panels get on a bar of length nLength.
+    static BAR_PANEL_LENGTHS PanelLengths(BOOL bVertical, int nLength, int nService, int nStrip);
+    // SplitPanelLengths on given lengths (a missing panel: pnLength NULL).
+    static int SplitLengths(int nKind, BOOL bVertical, int nAmount, int* pnStrip, int nQuickRun);
+
+    static const UINT s_nButtonIds[6];
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL DestroyWindow() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    afx_msg void OnPaint();
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSizing(UINT fwSide, LPRECT pRect);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection);
+    afx_msg void OnClose();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    DECLARE_MESSAGE_MAP()
+
+    void ApplyBarMode(int nMode, BOOL bAtCursor);
+    void ApplyRssiLevel(int nLevel, BOOL bStore);
+    void OnBarMenuCommand(UINT nID);
+    void OnTrayCommand(UINT nID);
+    void OnBarButton(UINT nID);
+    void OnOpen();
+    void OnHideBar();
+    void CreateBarChildren();
+    CHButtonEx* MakeButton(UINT nID);
+    void DestroyButton(CHButtonEx*& pButton);
+    void StopMonitorThread();
+    void PlaceFloatingBar(BOOL bAtCursor);
+    BOOL IsNoDragPoint(CPoint point) const;
+    static DWORD WINAPI LauncherMonitorThread(LPVOID pParam);
+    DWORD RunMonitor();
+
+    CHButtonEx* m_pBrowserButton;
+    CHButtonEx* m_pMenuButton;
+    CHButtonEx* m_pHideButton;
+    CHButtonEx* m_pXcmButton;
+    CHButtonEx* m_pSignalButton;
+    CHButtonEx* m_pPortalButton;
+    CFloatingWnd* m_pFloatingWnd;
+    volatile BOOL m_bMonitorRun;
+    HANDLE m_hMonitorThread;
+    CWidgetBackdropDlg* m_pBackdrop;
+    BOOL m_bTrayMenu;
+    CWidgetLauncherDlg* m_pWidgetStrip;
+    DWORD m_nBarMode;
+    CServicePanelDlg* m_pServicePanel;
+    CQuickRunPanelDlg* m_pQuickRunPanel;
+    CWidgetManager* m_pWidgetManager;
+    BOOL m_bClosing;
+    int m_nRssiLevel;
+
+private:
+    CMainDlg* m_pMain;
+    HWND m_hMainWnd;  // where the monitor thread posts; read by that thread
+    HANDLE m_hMonitorStop;
+    CBarTrace m_trace;
+    DWORD m_dwNetworkTick;
+    CString m_strStatus;
+};

@@ -1,0 +1,461 @@
+// The launcher bar: its layout rules as tables, then a real bar window on a
+// shell that reserves space like the real one: modes, re-docking on setting
+// changes, the menu as built, and what it writes to the settings.
+#include <gtest/gtest.h>
+
+#include "FakeAppBarShell.h"
+#include "LauncherDlg.h"
+#include "LauncherSettings.h"
+#include "LoginDialogsRes.h"
+#include "LoginState.h"
+#include "LoginTestUtil.h"
+#include "MainDlg.h"
+#include "TestSupport.h"
+#include "UpdateCheck.h"
+
+#include <atomic>
+#include <string>
+
+using namespace logintest;
+
+namespace {
+
+std::string RectText(const RECT& rc)
+{
+    char buf[80];
+    snprintf(buf, sizeof(buf), "(%ld, %ld, %ld, %ld)", rc.left, rc.top, rc.right, rc.bottom);
+    return buf;
+}
+
+RECT WindowRectOf(HWND hWnd)
+{
+    RECT rc = {};
+    GetWindowRect(hWnd, &rc);
+    return rc;
+}
+
+const int kScreenW = GetSystemMetrics(SM_CXSCREEN);
+
+std::string MenuText(HMENU hMenu, int nPos)
+{
+    char text[128] = {};
+    GetMenuStringA(hMenu, (UINT)nPos, text, sizeof(text), MF_BYPOSITION);
+    return text;
+}
+
+UINT MenuState(HMENU hMenu, UINT nID)
+{
+    return GetMenuState(hMenu, nID, MF_BYCOMMAND);
+}
+
+}  // namespace
+
+TEST(LauncherBarLayout, PanelLengthsAlongTheBar)
+{
+    struct Case {
+        BOOL vertical;
+        int length, service, strip;
+        BAR_PANEL_LENGTHS want;
+    } cases[] = {
+        {FALSE, 1024, 140, 200, {140, 200, 379}},
+        // The quick-run panel would get 50: the strip gives the 20.
+        {FALSE, 695, 140, 200, {140, 180, 70}},
+        // It would get -50: the strip gives down to 100, the services the rest.
+        {FALSE, 595, 140, 200, {120, 100, 70}},
+        // Stored lengths below the minimum count as the minimum.
+        {FALSE, 1024, 10, 10, {70, 100, 549}},
+        {TRUE, 740, 132, 176, {132, 176, 197}},
+        {TRUE, 500, 132, 176, {120, 88, 57}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.vertical << " " << c.length);
+        BAR_PANEL_LENGTHS got = CLauncherDlg::PanelLengths(c.vertical, c.length, c.service, c.strip);
+        EXPECT_EQ(c.want.nService, got.nService);
+        EXPECT_EQ(c.want.nStrip, got.nStrip);
+        EXPECT_EQ(c.want.nQuickRun, got.nQuickRun);
+    }
+}
+
+TEST(LauncherBarLayout, SplitPanelLengthsByKind)
+{
+    struct Case {
+        int kind;
+        BOOL vertical;
+        int amount;
+        int strip;     // -1: no strip
+        int quickRun;  // -1: no quick-run panel
+        int granted;
+        int stripAfter;
+    } cases[] = {
+        {1, FALSE, 50, 200, -1, 50, 150},    // the strip gives what is asked
+        {1, FALSE, 150, 200, -1, 100, 100},  // down to its minimum, the surplus granted
+        {1, FALSE, 10, 100, -1, 0, 100},     // nothing above the minimum
+        {1, FALSE, -30, 200, -1, -30, 230},  // a negative amount enlarges it
+        {1, TRUE, 100, 120, -1, 32, 88},
+        {1, FALSE, 50, -1, -1, 0, -1},       // no strip: nothing
+        {2, FALSE, 20, -1, 100, 20, -1},     // quick-run: the amount while below the surplus
+        {2, FALSE, 40, -1, 100, 30, -1},     // at or over the surplus: the surplus
+        {2, TRUE, 40, -1, 50, 0, -1},        // no surplus: 0
+        {2, FALSE, 0, -1, 100, 0, -1},
+        {2, FALSE, 40, -1, -1, 40, -1},      // no panel: the amount
+        {3, FALSE, 150, 200, -1, 100, 200},  // asks the strip, changes nothing
+        {3, TRUE, 5, 200, -1, 5, 200},
+        {3, FALSE, 40, -1, -1, 40, -1},
+        {7, FALSE, 33, 200, 100, 33, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " amount " << c.amount);
+        int strip = c.strip;
+        EXPECT_EQ(c.granted, CLauncherDlg::SplitLengths(c.kind, c.vertical, c.amount,
+                                                         c.strip < 0 ? nullptr : &strip, c.quickRun));
+        if (c.strip >= 0) {
+            EXPECT_EQ(c.stripAfter, strip);
+        }
+    }
+}
+
+TEST(LauncherBarLayout, ButtonRectanglesByOrientation)
+{
+    RECT rc[6];
+    CLauncherDlg::ButtonRects(TRUE, FALSE, 1024, rc);
+    EXPECT_EQ(RectText({229, 6, 271, 48}), RectText(rc[0]));   // browser
+    EXPECT_EQ(RectText({33, 30, 105, 48}), RectText(rc[1]));   // menu
+    EXPECT_EQ(RectText({1004, 3, 1020, 19}), RectText(rc[2])); // hide, at the work area's end
+    EXPECT_EQ(RectText({183, 6, 225, 48}), RectText(rc[3]));   // connection manager
+    EXPECT_EQ(RectText({135, 7, 169, 45}), RectText(rc[4]));   // signal
+    EXPECT_EQ(RectText({18, 5, 120, 28}), RectText(rc[5]));    // portal
+    CLauncherDlg::ButtonRects(FALSE, TRUE, 740, rc);
+    EXPECT_EQ(RectText({4, 177, 46, 219}), RectText(rc[0]));
+    EXPECT_EQ(RectText({1, 16, 32, 34}), RectText(rc[1]));
+    EXPECT_EQ(RectText({32, 17, 48, 33}), RectText(rc[2]));
+    EXPECT_EQ(RectText({4, 134, 46, 176}), RectText(rc[3]));
+    EXPECT_EQ(RectText({4, 86, 46, 128}), RectText(rc[4]));
+    EXPECT_EQ(RectText({0, 38, 44, 81}), RectText(rc[5]));     // flush with a left edge
+    CLauncherDlg::ButtonRects(FALSE, FALSE, 740, rc);
+    EXPECT_EQ(RectText({4, 38, 48, 81}), RectText(rc[5]));
+}
+
+TEST(LauncherBarLayout, SignalImageByEdgeAndLevel)
+{
+    EXPECT_EQ(1074, CLauncherDlg::SignalImageId(2, 3));  // top, level 3
+    EXPECT_EQ(1053, CLauncherDlg::SignalImageId(0, -2)); // left, before any level
+    EXPECT_EQ(1066, CLauncherDlg::SignalImageId(1, 3));
+    EXPECT_EQ(1084, CLauncherDlg::SignalImageId(3, 5));
+}
+
+namespace {
+
+class LauncherBarOnFakeShell : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CLauncherSettings::DeleteInstance();
+        testsupport::RegWriteDword(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "DeskBar", 0x22);
+        ClearPortalLogin();
+    }
+    void Start(CMainDlg* pMain = nullptr)
+    {
+        bar = new CLauncherDlg(pMain);
+        bar->SetShell(&shell);
+        ASSERT_TRUE(bar->CreateBar());
+        hWnd = bar->GetBarHwnd();
+        CAppBar::ThicknessFromBaseUnits(GetDialogBaseUnits(), &w, &h);
+    }
+    void TearDown() override
+    {
+        if (bar) {
+            bar->DestroyBar();
+            delete bar;
+        }
+        CLauncherSettings::DeleteInstance();
+    }
+    DWORD StoredDeskBar()
+    {
+        DWORD type = 0;
+        std::vector<BYTE> data;
+        if (!testsupport::RegReadRaw(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "DeskBar", &type, &data) ||
+            data.size() != 4)
+            return 0;
+        return *reinterpret_cast<DWORD*>(data.data());
+    }
+
+    testsupport::ScopedRegistryTree registry{HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER};
+    CFakeAppBarShell shell;
+    CLauncherDlg* bar = nullptr;
+    HWND hWnd = nullptr;
+    int w = 0, h = 0;
+};
+
+}  // namespace
+
+TEST_F(LauncherBarOnFakeShell, StartsDockedAsStoredAndSpansTheScreen)
+{
+    Start();
+    EXPECT_EQ(0x22u, bar->GetBarMode());
+    EXPECT_TRUE(IsWindowVisible(hWnd));
+    EXPECT_EQ(RectText({0, 0, kScreenW, h}), RectText(WindowRectOf(hWnd)));
+    EXPECT_TRUE(shell.IsRegistered(hWnd));
+    char title[64] = {};
+    GetWindowTextA(hWnd, title, sizeof(title));
+    EXPECT_STREQ(LAUNCHER_BAR_TITLE, title);
+    EXPECT_FALSE(GetWindowLongA(hWnd, GWL_STYLE) & WS_CAPTION);
+    EXPECT_TRUE(GetWindowLongA(hWnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    for (UINT nID : CLauncherDlg::s_nButtonIds) {
+        SCOPED_TRACE(nID);
+        ASSERT_NE(nullptr, bar->GetButton(nID));
+        EXPECT_TRUE(IsWindowVisible(bar->GetButton(nID)->GetSafeHwnd()));
+    }
+    RECT rcHide;
+    GetWindowRect(bar->GetButton(IDC_BAR_HIDE)->GetSafeHwnd(), &rcHide);
+    EXPECT_EQ(RectText({kScreenW - 20, 3, kScreenW - 4, 19}), RectText(rcHide));
+    testsupport::PumpFor(100);
+    RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(testsupport::SaveWindowBitmap(hWnd, "bar-top.png"));
+}
+
+TEST_F(LauncherBarOnFakeShell, ModeTransitions)
+{
+    Start();
+    // Auto-hide on a docked bar: no move, nothing reserved.
+    const RECT docked = WindowRectOf(hWnd);
+    bar->SetBarMode(BAR_AUTOHIDE_ON, FALSE);
+    EXPECT_EQ(0x12u, bar->GetBarMode());
+    EXPECT_EQ(RectText(docked), RectText(WindowRectOf(hWnd)));
+    EXPECT_FALSE(shell.IsRegistered(hWnd));
+    bar->SetBarMode(BAR_AUTOHIDE_OFF, FALSE);
+    EXPECT_EQ(0x22u, bar->GetBarMode());
+    EXPECT_TRUE(shell.IsRegistered(hWnd));
+
+    // Floating: shown, unregistered, moved by its caption; the edge is cleared.
+    bar->SetBarMode(BAR_FLOAT_HORZ, FALSE);
+    EXPECT_EQ(0x120u, bar->GetBarMode());
+    EXPECT_TRUE(bar->IsHorizontal());
+    EXPECT_TRUE(IsWindowVisible(hWnd));
+    EXPECT_FALSE(shell.IsRegistered(hWnd));
+    const RECT floating = WindowRectOf(hWnd);
+    EXPECT_EQ(BAR_MIN_LENGTH, floating.right - floating.left);
+    const LONG mid = (floating.top + floating.bottom) / 2;
+    EXPECT_EQ(HTCAPTION, SendMessageA(hWnd, WM_NCHITTEST, 0, MAKELPARAM(floating.left + 100, mid)));
+    EXPECT_EQ(HTRIGHT, SendMessageA(hWnd, WM_NCHITTEST, 0, MAKELPARAM(floating.right - 2, mid)));
+    bar->SetBarMode(BAR_FLOAT_VERT, FALSE);
+    EXPECT_FALSE(bar->IsHorizontal());
+    EXPECT_EQ(BAR_MIN_LENGTH, WindowRectOf(hWnd).bottom - WindowRectOf(hWnd).top);
+
+    // Back to an edge; the word survives in the settings when the bar goes.
+    bar->SetBarMode(BAR_EDGE_LEFT, FALSE);
+    EXPECT_EQ(0x21u, bar->GetBarMode());
+    EXPECT_TRUE(shell.IsRegistered(hWnd));
+    EXPECT_EQ(RectText({0, 0, w, GetSystemMetrics(SM_CYSCREEN)}), RectText(WindowRectOf(hWnd)));
+    testsupport::PumpFor(100);
+    RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(testsupport::SaveWindowBitmap(hWnd, "bar-left.png"));
+    bar->DestroyBar();
+    EXPECT_EQ(0x21u, StoredDeskBar());
+}
+
+// Another bar auto-hides at the top: the dock fails, the user is told, and
+// the bar docks normally with auto-hide off.
+TEST_F(LauncherBarOnFakeShell, FailedAutoHideDockTurnsAutoHideOff)
+{
+    testsupport::RecordingWindow other;
+    shell.m_slots[ABE_TOP] = other.Hwnd();
+    Start();
+    bar->SetBarMode(BAR_AUTOHIDE_ON, FALSE);
+    std::atomic<bool> done(false);
+    std::string text;
+    Driver driver([&] {
+        HWND dlg = nullptr;
+        PollUntil([&] { return done || (dlg = FindDialogWith(0, IDC_POPUP_TEXT)) != nullptr; }, 10000);
+        if (!dlg) return;
+        text = ControlText(dlg, IDC_POPUP_TEXT);
+        PostMessageA(dlg, WM_COMMAND, IDC_DLG_CLOSE, 0);
+    });
+    bar->SetBarMode(-1, FALSE);
+    done = true;
+    driver.Join();
+    EXPECT_EQ("이미 자동숨김 윈도우가 있습니다.", text);
+    EXPECT_EQ(0x22u, bar->GetBarMode());
+    EXPECT_TRUE(shell.IsRegistered(hWnd));
+    EXPECT_NE(hWnd, shell.m_slots[ABE_TOP]);
+}
+
+// Docking changes the work area, which sends WM_SETTINGCHANGE: only a change
+// that moves the bar docks it again.
+TEST_F(LauncherBarOnFakeShell, SettingChangeReDocksOnlyWhenTheRectangleWouldChange)
+{
+    Start();
+    shell.ClearCalls();
+    SendMessageA(hWnd, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+    EXPECT_EQ(0u, shell.Count(ABM_SETPOS));
+    EXPECT_EQ(RectText({0, 0, kScreenW, h}), RectText(WindowRectOf(hWnd)));
+
+    // Another bar takes the top strip: the bar moves below it.
+    testsupport::RecordingWindow other;
+    APPBARDATA abd = {sizeof(abd), other.Hwnd(), 0, ABE_TOP, {0, 0, kScreenW, 30}, 0};
+    shell.AppBarMessage(ABM_NEW, &abd);
+    abd.rc = {0, 0, kScreenW, 30};
+    shell.AppBarMessage(ABM_SETPOS, &abd);
+    shell.ClearCalls();
+    SendMessageA(hWnd, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+    EXPECT_EQ(1u, shell.Count(ABM_SETPOS));
+    EXPECT_EQ(RectText({0, 30, kScreenW, 30 + h}), RectText(WindowRectOf(hWnd)));
+    shell.ClearCalls();
+    SendMessageA(hWnd, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+    EXPECT_EQ(0u, shell.Count(ABM_SETPOS));
+}
+
+// "Hide" set: the start timer hides the bar, which then reserves nothing;
+// the open command brings it back docked as before.
+TEST_F(LauncherBarOnFakeShell, StartTimerHidesTheBarAndOpenBringsItBack)
+{
+    testsupport::RegWriteDword(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "Hide", 1);
+    Start();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return !IsWindowVisible(hWnd); }, 5000));
+    EXPECT_FALSE(shell.IsRegistered(hWnd));
+    SendMessageA(hWnd, WM_COMMAND, IDM_LAUNCHER_OPEN, 0);
+    EXPECT_TRUE(IsWindowVisible(hWnd));
+    EXPECT_TRUE(shell.IsRegistered(hWnd));
+    EXPECT_EQ(RectText({0, 0, kScreenW, h}), RectText(WindowRectOf(hWnd)));
+    EXPECT_EQ(0x22u, bar->GetBarMode());
+}
+
+namespace {
+
+void SendMouse(DWORD flags)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    SendInput(1, &in, sizeof(in));
+}
+
+void MoveCursor(POINT pt)
+{
+    SetCursorPos(pt.x, pt.y);
+    SendMouse(MOUSEEVENTF_MOVE);
+    testsupport::PumpFor(20);
+}
+
+}  // namespace
+
+// A drag docks the bar at the edge it is dropped on; dropped in the middle
+// the bar floats where the cursor let go.
+TEST_F(LauncherBarOnFakeShell, DropsDockAndFloatAtTheCursor)
+{
+    Start();
+    SetForegroundWindow(hWnd);
+    const int cy = GetSystemMetrics(SM_CYSCREEN);
+    auto drag = [&](POINT from, POINT to) {
+        MoveCursor(from);
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        testsupport::PumpFor(50);
+        for (int i = 1; i <= 4; ++i)
+            MoveCursor({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
+        SendMouse(MOUSEEVENTF_LEFTUP);
+    };
+    drag({kScreenW / 2, h / 2}, {40, cy / 2});
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return bar->GetBarMode() == 0x21u; }, 5000));
+    EXPECT_EQ(RectText({0, 0, w, cy}), RectText(WindowRectOf(hWnd)));
+
+    const POINT drop = {kScreenW / 3, cy / 2};
+    drag({w / 2, cy / 2}, drop);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return bar->IsFloating() != FALSE; }, 5000));
+    EXPECT_EQ(0x120u, bar->GetBarMode());
+    EXPECT_EQ(drop.x, WindowRectOf(hWnd).left);
+    EXPECT_EQ(drop.y, WindowRectOf(hWnd).top);
+    EXPECT_FALSE(shell.IsRegistered(hWnd));
+
+    // The menu's dock command: no drop, so nothing happens at the cursor.
+    SendMessageA(hWnd, WM_COMMAND, IDM_LAUNCHER_DOCK_TOP, 0);
+    EXPECT_EQ(0x22u, bar->GetBarMode());
+    EXPECT_EQ(RectText({0, 0, kScreenW, h}), RectText(WindowRectOf(hWnd)));
+}
+
+// The layout saves only the bar's own values: what another program wrote
+// meanwhile stays.
+TEST_F(LauncherBarOnFakeShell, SavingTheLayoutLeavesOtherValuesAlone)
+{
+    Start();
+    bar->SetBarMode(BAR_EDGE_BOTTOM, FALSE);
+    testsupport::RegWriteString(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "Server", "other.example", REG_SZ);
+    testsupport::RegWriteDword(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "Hide", 7);
+    bar->SavePanelSizes();
+    EXPECT_EQ(0x24u, StoredDeskBar());
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    ASSERT_TRUE(testsupport::RegReadRaw(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "Server", &type, &data));
+    EXPECT_EQ((DWORD)REG_SZ, type);
+    EXPECT_EQ(std::string("other.example"), std::string(data.begin(), data.end()).c_str());
+    ASSERT_TRUE(testsupport::RegReadRaw(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "Hide", &type, &data));
+    EXPECT_EQ(7u, *reinterpret_cast<DWORD*>(data.data()));
+    for (const char* name : {"AppWidth", "AppHeight", "WidgetWidth", "WidgetHeight", "ExecWidth", "ExecHeight"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(testsupport::RegReadRaw(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, name, &type, &data));
+    }
+}
+
+TEST_F(LauncherBarOnFakeShell, MenuAsBuiltForTheBarsState)
+{
+    CMainDlg main(nullptr);
+    main.m_nUpdateDecision = UPDATE_DECISION_NONE;
+    Start(&main);
+    UINT align = 99;
+    HMENU menu = bar->MakeBarMenu({10, 10}, &align);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ((UINT)TPM_LEFTALIGN, align);
+    EXPECT_EQ(17, GetMenuItemCount(menu));
+    EXPECT_EQ("서비스 관리", MenuText(menu, 0));
+    EXPECT_EQ("위젯 관리", MenuText(menu, 1));
+    // Nobody is logged in: the log-out item offers a login.
+    EXPECT_EQ("로그인", MenuText(menu, 14));
+    EXPECT_EQ((UINT)IDM_LAUNCHER_LOGIN, GetMenuItemID(menu, 14));
+    // One checkable floating command in place of the popup.
+    EXPECT_EQ(nullptr, GetSubMenu(menu, 5));
+    EXPECT_EQ((UINT)IDM_LAUNCHER_FLOAT_HORZ, GetMenuItemID(menu, 5));
+    EXPECT_EQ("플로팅 형태로 보기", MenuText(menu, 5));
+    EXPECT_FALSE(MenuState(menu, IDM_LAUNCHER_FLOAT_HORZ) & MF_CHECKED);
+    HMENU form = GetSubMenu(menu, 4);
+    ASSERT_NE(nullptr, form);
+    EXPECT_TRUE(MenuState(form, IDM_LAUNCHER_DOCK_TOP) & MF_CHECKED);
+    EXPECT_FALSE(MenuState(form, IDM_LAUNCHER_DOCK_LEFT) & MF_CHECKED);
+    EXPECT_FALSE(MenuState(form, IDM_LAUNCHER_AUTOHIDE) & (MF_CHECKED | MF_GRAYED));
+    HMENU widgets = GetSubMenu(menu, 11);
+    ASSERT_NE(nullptr, widgets);
+    EXPECT_EQ(0, GetMenuItemCount(widgets));
+    DestroyMenu(menu);
+
+    // Someone logged in, an update offered, auto-hide on at the bottom.
+    RecordPortalLogin("user");
+    main.m_nUpdateDecision = UPDATE_DECISION_OFFERED;
+    bar->SetBarMode(BAR_EDGE_BOTTOM, FALSE);
+    bar->SetBarMode(BAR_AUTOHIDE_ON, FALSE);
+    menu = bar->MakeBarMenu({10, 10}, &align);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ((UINT)TPM_BOTTOMALIGN, align);
+    EXPECT_EQ(19, GetMenuItemCount(menu));
+    EXPECT_EQ("Tarvo NAVREL Launcher 업데이트", MenuText(menu, 0));
+    EXPECT_EQ((UINT)IDM_LAUNCHER_UPDATE, GetMenuItemID(menu, 0));
+    EXPECT_TRUE(GetMenuState(menu, 1, MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_EQ("로그아웃", MenuText(menu, 16));
+    form = GetSubMenu(menu, 6);
+    ASSERT_NE(nullptr, form);
+    EXPECT_TRUE(MenuState(form, IDM_LAUNCHER_DOCK_BOTTOM) & MF_CHECKED);
+    EXPECT_TRUE(MenuState(form, IDM_LAUNCHER_AUTOHIDE) & MF_CHECKED);
+    DestroyMenu(menu);
+
+    // Floating: the floating item is checked and auto-hide cannot be chosen.
+    bar->SetBarMode(BAR_AUTOHIDE_OFF, FALSE);
+    bar->SetBarMode(BAR_EDGE_RIGHT, FALSE);
+    menu = bar->MakeBarMenu({10, 10}, &align);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ((UINT)TPM_RIGHTALIGN, align);
+    DestroyMenu(menu);
+    bar->SetBarMode(BAR_FLOAT_HORZ, FALSE);
+    menu = bar->MakeBarMenu({10, 10}, &align);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_TRUE(MenuState(menu, IDM_LAUNCHER_FLOAT_HORZ) & MF_CHECKED);
+    EXPECT_TRUE(MenuState(GetSubMenu(menu, 6), IDM_LAUNCHER_AUTOHIDE) & MF_GRAYED);
+    DestroyMenu(menu);
+    ClearPortalLogin();
+    bar->DestroyBar();
+}
