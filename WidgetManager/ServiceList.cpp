@@ -154,6 +154,12 @@ SERVICE_ITEM* CServiceList::GetNext(int nId) const
     return NULL;
 }
 
+void CServiceList::GetItems(std::vector<SERVICE_ITEM*>* pItems) const
+{
+    pItems->clear();
+    for (POSITION pos = m_list.GetHeadPosition(); pos;) pItems->push_back((SERVICE_ITEM*)m_list.GetNext(pos));
+}
+
 BOOL CServiceList::IsInList(LPCSTR pszName) const
 {
     if (pszName == NULL) return FALSE;

@@ -7,6 +7,8 @@
 #pragma once
 #include "Wcl.h"
 
+#include <vector>
+
 class CHButtonEx;
 
 #define SERVICE_TEXT_SIZE 1024
@@ -63,6 +65,9 @@ public:
     SERVICE_ITEM* GetNext(int nId) const;
     BOOL IsInList(LPCSTR pszName) const;
     int GetCount() const { return (int)m_list.GetCount(); }
+    // Every item in display order, also those without a button (id 0),
+    // which a walk by id cannot pass.
+    void GetItems(std::vector<SERVICE_ITEM*>* pItems) const;
 
     // FALSE when the settings list does not exist yet.
     BOOL LoadFromSettings();
