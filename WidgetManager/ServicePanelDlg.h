@@ -5,7 +5,19 @@
 // Buttons that do not fit go into the icon strip of the "more" button.
 //
 // The panel is a child dialog (template 133) that any window can host: the
-// host passes itself in as an IServicePanelHost.
+// host passes itself in as an IServicePanelHost. What the launcher bar does
+// with it:
+//   creation   new CServicePanelDlg(bar, app folder, bar), CreatePanel(bar),
+//              then sizes it ("AppWidth" or 140, "AppHeight" or 132);
+//   layout     after its own layout the bar calls RecalcLayout; it reads
+//              m_nWidth / m_nHeight for its panel split and saves them;
+//   sizing     the panel asks the bar's SplitPanelLengths (kind 1) through
+//              the host while its edge is dragged (SizingLength);
+//   settings   on WM_SETTINGCHANGE the bar calls OnHostSettingChange;
+//   bar menu   "위젯 관리" is left out when IsInMenuZone(cursor);
+//   commands   "서비스 관리" calls OpenManageDialog; the floating window's
+//              routed clicks are WM_COMMAND ids and WM_SKINBUTTON_RCLICK;
+//   shut-down  DestroyWindow saves and deletes the service list.
 #pragma once
 #include "Wcl.h"
 
