@@ -482,6 +482,8 @@ TEST_F(ServicePanelTest, AFullPanelOffersTheRestBehindTheMoreButtonAndTheStripLa
     RECT rc;
     GetWindowRect(Button(IDC_SERVICE_MORE), &rc);
     EXPECT_EQ(12, rc.right - rc.left);  // the top edge's more picture
+    UpdateWindow(m_bar.m_hWnd);
+    testsupport::SaveWindowBitmap(m_bar.m_hWnd, "service_panel_top.png");
 
     ClickControl(Panel(), IDC_SERVICE_MORE);
     CSkinIconStrip* pStrip = nullptr;
@@ -524,7 +526,7 @@ TEST_F(ServicePanelTest, UccVideoIsKeptOffALowScreenAndReturnsAfterTheSettingCha
     EXPECT_TRUE(Visible(IDC_SERVICE_MORE));
 }
 
-TEST_F(ServicePanelTest, OfflineEveryServiceShowsTheConnectionMessageAndStartsNothing)
+TEST_F(ServicePanelTest, OfflineAClickShowsTheConnectionMessageAndStartsNothing)
 {
     SaveList({"Slatewall"});
     MakePanel();
