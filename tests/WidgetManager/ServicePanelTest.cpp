@@ -560,6 +560,22 @@ TEST_F(ServicePanelTest, TheRemoteControlAgentStartsThroughTheBridge)
     EXPECT_TRUE(WaitForLine(agentLog, " -u", 10000)) << testsupport::ReadFileText(agentLog);
 }
 
+TEST_F(ServicePanelTest, AnAgentThatDoesNotStartIsLoggedAndNoDownloadIsOffered)
+{
+    std::string dir = ScratchDir("service-broken-agent");
+    testsupport::WriteFileText(dir + "\\" DESKREACH_PROGRAM, "not a program");
+    RegWriteString(HKEY_LOCAL_MACHINE, DESKREACH_KEY, DESKREACH_VALUE, dir);
+    std::string log = ScratchDir("service-tellhold") + "\\tellhold.txt";
+    SetEnvironmentVariableA("TELLHOLD_LOG", log.c_str());
+    SaveList({"Deskreach"});
+    MakePanel();
+    ClickControl(Panel(), 3001);
+    EXPECT_TRUE(WaitForLine(log, "RunRemoteControl", 10000)) << testsupport::ReadFileText(log);
+    SetEnvironmentVariableA("TELLHOLD_LOG", nullptr);
+    EXPECT_EQ(nullptr, logintest::FindDialogWith(0, IDC_POPUP_TEXT));
+    EXPECT_FALSE(FileExists(m_browserLog));
+}
+
 TEST_F(ServicePanelTest, WithoutTheAgentTheDownloadIsOfferedAndYesOpensItsAddressAsOneArgument)
 {
     SaveList({"Deskreach"});

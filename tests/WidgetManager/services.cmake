@@ -6,6 +6,6 @@ if(TARGET launcher_core AND TARGET launcher_resources AND TARGET Farhand)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/ServicePanelTest.cpp ${CMAKE_CURRENT_LIST_DIR}/LoginTestUtil.cpp
             $<TARGET_OBJECTS:launcher_resources>
     LIBS launcher_core)
-  add_dependencies(test_service_panel Farhand DeskreachAgent RecordingBrowser)
+  add_dependencies(test_service_panel Farhand DeskreachAgent RecordingBrowser Tellhold)
   set_tests_properties(test_service_panel PROPERTIES RESOURCE_LOCK "navrel-registry;deskreach-registry;desktop")
 endif()
