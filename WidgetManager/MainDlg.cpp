@@ -18,9 +18,7 @@
 #include "XCSMManager.h"
 #include "XCSMRelay.h"
 
-#ifndef WM_HTTP_COMPLETE
-#define WM_HTTP_COMPLETE (WM_APP + 1)
-#endif
+#include "HttpRequest.h"
 
 namespace {
 
@@ -120,7 +118,8 @@ CMainDlg::CMainDlg(CWnd* pParent)
       m_hLoginThread(nullptr),
       m_hLoginStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
       m_bLoginAttempt(FALSE),
-      m_dwLoginAttemptStart(0)
+      m_dwLoginAttemptStart(0),
+      m_nLoginReplies(0)
 {
     m_strCmdLine = GetCommandLineA();
     m_strAppDir = ModuleFolder();
@@ -388,7 +387,11 @@ BOOL CMainDlg::DestroyWindow()
         m_bComInitialized = FALSE;
     }
     for (LPCSTR pszPath : kAuxiliaryPrograms) DeleteFileA(pszPath);
-    return CHDialog::DestroyWindow();
+    const HWND hWnd = m_hWnd;
+    const BOOL bDestroyed = CHDialog::DestroyWindow();
+    // Replies that arrived after the end are nobody's now.
+    CHttpRequest::FreeReplies(hWnd);
+    return bDestroyed;
 }
 
 const char* CMainDlg::GetXcsmNetworkErrorText() const
@@ -407,7 +410,7 @@ LRESULT CMainDlg::OnXcsmEvent(WPARAM wParam, LPARAM lParam)
     CString strTag;
     switch ((int)wParam) {
     case XCSM_EVENT_DATA:
-        CXCSMRelay::OnDataEvent(m_pXcsm, lParam);
+        if (m_pRelay) m_pRelay->OnDataEvent(m_pXcsm, lParam);
         break;
     case XCSM_EVENT_RSSI:
         strTag.Format("CHANGE_RSSI:%d", (int)lParam);
@@ -723,7 +726,9 @@ LRESULT CMainDlg::OnRequestLogin(WPARAM, LPARAM lParam)
     if (m_bClosing) return 0;
     if (lParam != 0 && m_pXcsm && m_pXcsm->m_szMCookie[0]) {
         CPortalClient client;
-        if (!client.RequestCookieLogin(m_hWnd, PORTAL_COOKIE_ACCOUNT, "", m_pXcsm->m_szMCookie)) {
+        if (client.RequestCookieLogin(m_hWnd, PORTAL_COOKIE_ACCOUNT, "", m_pXcsm->m_szMCookie)) {
+            ++m_nLoginReplies;
+        } else {
             // No reply will come to end the attempt.
             LogLogin(__LINE__, "RequestCookieLogin: not sent", 0);
             m_bStartupLogin = FALSE;
@@ -738,7 +743,10 @@ LRESULT CMainDlg::OnRequestLogin(WPARAM, LPARAM lParam)
 BOOL CMainDlg::SendLogin(LPCSTR pszId, LPCSTR pszPassword)
 {
     CPortalClient client;
-    if (client.RequestLogin(m_hWnd, pszId, pszPassword)) return TRUE;
+    if (client.RequestLogin(m_hWnd, pszId, pszPassword)) {
+        ++m_nLoginReplies;
+        return TRUE;
+    }
     LogLogin(__LINE__, "RequestLogin: not sent", 0);
     m_bStartupLogin = FALSE;
     EndLoginAttempt();
@@ -789,6 +797,17 @@ int CMainDlg::DisplayLoginWindow()
 
 LRESULT CMainDlg::OnLoginResponse(WPARAM wParam, LPARAM lParam)
 {
+    // Anyone can post this message: only the answer to a request of ours
+    // counts, and only a buffer the request library posted here is ours.
+    if (m_nLoginReplies <= 0) {
+        LogLogin(__LINE__, "WM_HTTP_COMPLETE: no request outstanding", 0);
+        return 0;
+    }
+    if (wParam != 0 && !CHttpRequest::TakeReply(m_hWnd, wParam, lParam)) {
+        LogLogin(__LINE__, "WM_HTTP_COMPLETE: not a reply of ours", 0);
+        return 0;
+    }
+    --m_nLoginReplies;
     CString strFailure;
     char szConnectFailed[256] = {};
     WclLoadString(IDS_CONNECT_FAILED, szConnectFailed, sizeof(szConnectFailed));

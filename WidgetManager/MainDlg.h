@@ -138,6 +138,8 @@ private:
     // a second start meanwhile joins it instead of racing it on the event.
     BOOL m_bLoginAttempt;
     DWORD m_dwLoginAttemptStart;
+    // Portal requests whose WM_HTTP_COMPLETE has not come yet.
+    int m_nLoginReplies;
 };
 
 // Opens or creates the named auto-reset event, sets it and closes it.
