@@ -57,6 +57,9 @@ public:
 
     // The largest reply length accepted: a reply announcing more fails with
     // ERROR_NOT_ENOUGH_MEMORY before anything is allocated. 16 MiB unless set.
+    // Below it every complete reply is read. (Under Wine the XML parser
+    // then refuses a document holding one node, text or comment, longer
+    // than 10,000,000 bytes: that is the parser's limit, not this one.)
     static void SetMaxReplyLength(DWORD dwBytes);
     static DWORD GetMaxReplyLength();
 
