@@ -1,5 +1,7 @@
 #include "TellholdClient.h"
 
+#include "WclOwners.h"
+
 #include <stdlib.h>
 
 #include <mutex>
@@ -8,6 +10,14 @@
 namespace {
 
 CTellholdClient* volatile g_pTellhold = NULL;
+// Held by a writer for the whole line and by the exit's clean-up, so the
+// holder is never freed (nor the sink unloaded) under a writer. Never
+// deleted: it must outlive every exit-time handler that may still log.
+CRITICAL_SECTION* HolderLock()
+{
+    static CCriticalSection* s_pLock = new CCriticalSection;
+    return s_pLock->Get();
+}
 // Any object of this file tells which module holds the code.
 const char g_cModuleAnchor = 0;
 
@@ -100,14 +110,20 @@ CTellholdClient* CTellholdClient::Instance()
 
 void CTellholdClient::Log(LPCSTR subject, LPCSTR source, int line, LPCSTR tag, LPCSTR text, int number)
 {
-    CTellholdClient* holder = Instance();
+    Instance();
+    CCriticalSectionLock lock(HolderLock());
+    CTellholdClient* holder = g_pTellhold;
     if (holder) holder->Write(subject, source, line, tag, text, number);
 }
 
 void DestroyTellholdClient()
 {
-    CTellholdClient* holder = g_pTellhold;
-    g_pTellhold = NULL;
+    CTellholdClient* holder = NULL;
+    {
+        CCriticalSectionLock lock(HolderLock());
+        holder = g_pTellhold;
+        g_pTellhold = NULL;
+    }
     if (!holder) return;
     if (holder->m_hModule) FreeLibrary(holder->m_hModule);
     holder->m_hModule = NULL;

@@ -679,6 +679,13 @@ void CXCSMManager::OnXcmClosed()
     Log(__LINE__, "ProcessNotifyXCSM - notify/XCM_CLOSED", "", -2);
     Notify(XCSM_EVENT_RSSI, -2);
 #ifndef NAVREL_WIDGET_LIBRARY
+    // One box at a time: later closings fold into the open one instead of
+    // each opening a modal loop inside the last. Not a member: the launcher
+    // may close, and delete this client, while the box is up.
+    static BOOL s_bBoxOpen = FALSE;
+    if (s_bBoxOpen) return;
+    s_bBoxOpen = TRUE;
     MessageBoxA(m_hOwner, "XCM 종료", "Tarvo NAVREL Launcher", MB_OK);
+    s_bBoxOpen = FALSE;
 #endif
 }

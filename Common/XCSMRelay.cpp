@@ -55,8 +55,15 @@ CString Normalized(const CString& path)
 
 }  // namespace
 
-CXCSMRelay::CXCSMRelay(HWND hOwner) : m_hOwner(hOwner), m_nRefused(0)
+CXCSMRelay::CXCSMRelay(HWND hOwner) : m_hOwner(hOwner), m_nRefused(0), m_blocks(&CXCSMRelay::FreeBlock)
 {
+}
+
+void CXCSMRelay::FreeBlock(void* pBlock)
+{
+    XCSM_COPY_BLOCK* block = static_cast<XCSM_COPY_BLOCK*>(pBlock);
+    SecureZeroMemory(block->abData, block->cbData);
+    delete[] reinterpret_cast<BYTE*>(block);
 }
 
 CString CXCSMRelay::ProcessImagePath(DWORD dwProcessId)
@@ -110,13 +117,14 @@ BOOL CXCSMRelay::OnCopyData(HWND hSender, const COPYDATASTRUCT* pcds, BOOL bClos
         Refuse("empty", __LINE__);
         return TRUE;
     }
-    if (!IsManagerWindow(hSender)) {
-        Refuse("sender", __LINE__);
+    // The count comes from the sender: nothing is copied beyond what the
+    // protocol can need.
+    if (pcds->cbData > XCSM_MAX_MESSAGE_BYTES) {
+        Refuse("size", __LINE__);
         return TRUE;
     }
-    // The count comes from the sender: the block's size must not wrap.
-    if (pcds->cbData > MAXDWORD - offsetof(XCSM_COPY_BLOCK, abData)) {
-        Refuse("size", __LINE__);
+    if (!IsManagerWindow(hSender)) {
+        Refuse("sender", __LINE__);
         return TRUE;
     }
     BYTE* raw = new (std::nothrow) BYTE[offsetof(XCSM_COPY_BLOCK, abData) + pcds->cbData];
@@ -124,16 +132,19 @@ BOOL CXCSMRelay::OnCopyData(HWND hSender, const COPYDATASTRUCT* pcds, BOOL bClos
     XCSM_COPY_BLOCK* block = reinterpret_cast<XCSM_COPY_BLOCK*>(raw);
     block->cbData = pcds->cbData;
     memcpy(block->abData, pcds->lpData, pcds->cbData);
-    if (!PostMessageA(m_hOwner, XCSM_NOTIFY_MESSAGE, XCSM_EVENT_DATA, (LPARAM)block)) delete[] raw;
+    m_blocks.Post(m_hOwner, XCSM_NOTIFY_MESSAGE, XCSM_EVENT_DATA, block);
     return TRUE;
 }
 
 int CXCSMRelay::OnDataEvent(CXCSMManager* pClient, LPARAM lParam)
 {
+    if (!m_blocks.Take(m_hOwner, lParam)) {
+        // Posted by someone else, or a repeat of one already handled.
+        Refuse("block", __LINE__);
+        return 0;
+    }
     XCSM_COPY_BLOCK* block = reinterpret_cast<XCSM_COPY_BLOCK*>(lParam);
-    if (!block) return 0;
     if (pClient) pClient->OnXCSMNotify(block->abData, block->cbData);
-    SecureZeroMemory(block->abData, block->cbData);
-    delete[] reinterpret_cast<BYTE*>(block);
+    FreeBlock(block);
     return 0;
 }

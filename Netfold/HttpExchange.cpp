@@ -138,10 +138,11 @@ BOOL CHttpExchange::Run(BYTE** ppBuffer, DWORD* pdwRead, DWORD* pdwError)
         *pdwError = HTTP_ERR_ZERO_LENGTH;
         return FALSE;
     }
-    // The length comes from the server: one that leaves no room for the
-    // terminating zero, or that cannot be allocated, ends the exchange.
+    // The length comes from the server: one above the cap, or that cannot
+    // be allocated, ends the exchange before anything is read.
     BYTE* pBuffer = NULL;
-    if (dwLength != 0xFFFFFFFFu) pBuffer = new (std::nothrow) BYTE[dwLength + 1]();
+    if (dwLength <= CHttpRequest::GetMaxReplyLength() && dwLength != 0xFFFFFFFFu)
+        pBuffer = new (std::nothrow) BYTE[dwLength + 1]();
     if (pBuffer == NULL) {
         *pdwError = ERROR_NOT_ENOUGH_MEMORY;
         return FALSE;

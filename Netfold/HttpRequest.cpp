@@ -2,10 +2,24 @@
 #include "HttpExchange.h"
 #include "HttpJob.h"
 
+#include "WclPostedBlocks.h"
+
 #include <new>
 #include <string.h>
 
 namespace {
+
+// Every reply buffer posted by this library until its window takes it.
+// Never deleted: the worker threads are never joined, and at the library's
+// end a receiver that did not ask may already have freed what is left.
+CPostedBlocks& PostedReplies()
+{
+    static CPostedBlocks* s_pReplies = new CPostedBlocks(&CPostedBlocks::FreeByteArray);
+    return *s_pReplies;
+}
+
+const DWORD DEFAULT_MAX_REPLY = 16u * 1024u * 1024u;
+volatile LONG s_nMaxReply = (LONG)DEFAULT_MAX_REPLY;
 
 const char DEFAULT_HEADER[] = "Content-Type:text/xml\r\nUser-Agent:BRIM-WIDGET\r\n\r\n";
 // The asynchronous exchange always goes to the portal's own port.
@@ -35,10 +49,8 @@ DWORD WINAPI HttpRequestThread(LPVOID pParam)
         dwError = HTTP_ERR_ZERO_LENGTH;
     }
     if (bOk) {
-        if (!PostMessageA(job.m_hWnd, WM_HTTP_COMPLETE, dwRead, (LPARAM)pBuffer)) {
-            // Nobody will ever own it.
-            delete[] pBuffer;
-        }
+        // Freed there when the post fails: nobody would ever own it.
+        PostedReplies().Post(job.m_hWnd, WM_HTTP_COMPLETE, dwRead, pBuffer);
         return 0;
     }
     PostMessageA(job.m_hWnd, WM_HTTP_COMPLETE, 0, (LPARAM)dwError);
@@ -184,4 +196,25 @@ BYTE* CHttpRequest::Request(DWORD& dwSize, DWORD& dwError, int nNotify)
     BYTE* pBuffer = NULL;
     if (!exchange.Run(&pBuffer, &dwSize, &dwError)) return NULL;
     return pBuffer;
+}
+
+BOOL CHttpRequest::TakeReply(HWND hWnd, WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == 0 || lParam == 0) return FALSE;
+    return PostedReplies().Take(hWnd, lParam);
+}
+
+void CHttpRequest::FreeReplies(HWND hWnd)
+{
+    PostedReplies().FreeFor(hWnd);
+}
+
+void CHttpRequest::SetMaxReplyLength(DWORD dwBytes)
+{
+    InterlockedExchange(&s_nMaxReply, (LONG)dwBytes);
+}
+
+DWORD CHttpRequest::GetMaxReplyLength()
+{
+    return (DWORD)InterlockedCompareExchange(&s_nMaxReply, 0, 0);
 }

@@ -9,7 +9,8 @@
 
 // Posted once per asynchronous request. Success: wParam = bytes read (never
 // 0), lParam = the reply (new[], NUL-terminated, deleted by the receiver).
-// Failure: wParam = 0, lParam = the error code.
+// Failure: wParam = 0, lParam = the error code. Any program can post this
+// message too: a receiver asks TakeReply before it reads or frees lParam.
 #define WM_HTTP_COMPLETE (WM_APP + 1)
 // Posted only when a request asks for it: bytes read so far and the announced
 // length after each chunk, then the total and 0.
@@ -46,6 +47,21 @@ public:
     int Request(int nNotify);
     // Synchronous: the reply (delete[] it) or NULL with dwError set.
     BYTE* Request(DWORD& dwSize, DWORD& dwError, int nNotify);
+
+    // TRUE when wParam and lParam are a reply this library posted to hWnd
+    // and nobody took yet: the caller owns the buffer from then on. FALSE
+    // for a forged or repeated message, whose lParam must not be touched.
+    static BOOL TakeReply(HWND hWnd, WPARAM wParam, LPARAM lParam);
+    // Frees the replies posted to hWnd that it never took; for its end.
+    static void FreeReplies(HWND hWnd);
+
+    // The largest reply length accepted: a reply announcing more fails with
+    // ERROR_NOT_ENOUGH_MEMORY before anything is allocated. 16 MiB unless set.
+    // Below it every complete reply is read. (Under Wine the XML parser
+    // then refuses a document holding one node, text or comment, longer
+    // than 10,000,000 bytes: that is the parser's limit, not this one.)
+    static void SetMaxReplyLength(DWORD dwBytes);
+    static DWORD GetMaxReplyLength();
 
 protected:
     int canSend(bool bAsync);

@@ -20,17 +20,13 @@
 #include "XCSMRelay.h"
 #include "WidgetManager.h"
 
-#ifndef WM_HTTP_COMPLETE
-#define WM_HTTP_COMPLETE (WM_APP + 1)
-#endif
+#include "HttpRequest.h"
 
 namespace {
 
 const UINT s_nVersionMessage = RegisterWindowMessageA(UPDATER_VERSION_MESSAGE);
 
-const char kLauncherEvent[] = "LAUNCHER_EVENT";
 const char kVersionEvent[] = "LAUNCHER_VERSION_EVENT";
-const char kLoginEvent[] = LOGIN_EVENT_NAME;
 const char kCaption[] = LAUNCHER_CAPTION;
 const char kUpdateCaption[] = LAUNCHER_UPDATE_CAPTION;
 const char kUpdateStartupText[] = "Tarvo NAVREL Launcher가 서비스 개선을\n 위한 업그레이드를 진행합니다.";
@@ -64,14 +60,6 @@ CString ModuleFolder()
 
 }  // namespace
 
-void SetNamedEvent(LPCSTR pszName)
-{
-    HANDLE hEvent = CreateEventA(nullptr, FALSE, FALSE, pszName);
-    if (!hEvent) return;
-    SetEvent(hEvent);
-    CloseHandle(hEvent);
-}
-
 BEGIN_MESSAGE_MAP(CMainDlg, CHDialog)
     ON_WM_SYSCOMMAND()
     ON_WM_PAINT()
@@ -86,6 +74,7 @@ BEGIN_MESSAGE_MAP(CMainDlg, CHDialog)
     ON_REGISTERED_MESSAGE(s_nVersionMessage, OnProcessRegisterMessage)
     ON_MESSAGE(WM_XCSM_EVENT, OnXcsmEvent)
     ON_MESSAGE(WM_BAR_UPDATE_CHECK, OnBarUpdateCheck)
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CMainDlg::CMainDlg(CWnd* pParent)
@@ -93,21 +82,15 @@ CMainDlg::CMainDlg(CWnd* pParent)
       m_pXcsm(nullptr),
       m_nUpdateDecision(UPDATE_DECISION_NONE),
       m_bStartupCheck(FALSE),
-      m_bStartupLogin(FALSE),
-      m_bLoginRequired(FALSE),
       m_hIcon(nullptr),
       m_pBar(nullptr),
       m_bClosing(FALSE),
-      m_bLoginDialogOpen(FALSE),
       m_pRelay(nullptr),
       m_pUpdate(nullptr),
       m_pfnCreateBar(CLauncherDlg::Create),
       m_pfnOnline(nullptr),
       m_bComInitialized(FALSE),
-      m_hLoginThread(nullptr),
-      m_hLoginStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
-      m_bLoginAttempt(FALSE),
-      m_dwLoginAttemptStart(0)
+      m_login(this)
 {
     m_strCmdLine = GetCommandLineA();
     m_strAppDir = ModuleFolder();
@@ -115,7 +98,9 @@ CMainDlg::CMainDlg(CWnd* pParent)
 
 CMainDlg::~CMainDlg()
 {
-    StopLoginThread();
+    m_login.StopLoginThread();
+    m_login.SetClient(nullptr);
+    m_login.SetBar(nullptr);
     delete m_pUpdate;
     m_pUpdate = nullptr;
     delete m_pXcsm;
@@ -127,19 +112,11 @@ CMainDlg::~CMainDlg()
         delete m_pBar;
         m_pBar = nullptr;
     }
-    if (m_hLoginStop) CloseHandle(m_hLoginStop);
 }
 
 void CMainDlg::Log(int nLine, LPCSTR pszTag, int nNumber)
 {
     CTellholdClient::Log("WidgetManager", "WidgetManager\\MainDlg", nLine, pszTag, "", nNumber);
-}
-
-BOOL CMainDlg::IsOnline() const
-{
-    if (m_pfnOnline) return m_pfnOnline();
-    DWORD dwFlags = 0;
-    return InternetGetConnectedState(&dwFlags, 0);
 }
 
 BOOL CMainDlg::HasBarWindow() const
@@ -179,6 +156,7 @@ BOOL CMainDlg::OnInitDialog()
     ModifyStyleEx(WS_EX_APPWINDOW, 0);
 
     m_pXcsm = new (std::nothrow) CXCSMManager(m_hWnd);
+    m_login.SetClient(m_pXcsm);
     m_pRelay = new (std::nothrow) CXCSMRelay(m_hWnd);
 
     ApplyShape();
@@ -291,6 +269,7 @@ void CMainDlg::OnStartLauncher()
         ::SetCursor(hOld);
         return;
     }
+    m_login.SetBar(m_pBar);
     m_pBar->SetBarMode(-1, FALSE);
     m_pBar->SetLoginState(g_bLoggedIn, TRUE);
 
@@ -301,12 +280,12 @@ void CMainDlg::OnStartLauncher()
         if (pSettings->m_bFirst) Log(__LINE__, "First", (int)pSettings->m_bFirst);
     }
 
-    m_bStartupLogin = TRUE;
+    m_login.m_bStartupLogin = TRUE;
     if (ProbeExecutingWidgets(1)) {
         StartLogin(TRUE);
     } else {
         StartLogin(FALSE);
-        m_bStartupLogin = FALSE;
+        m_login.m_bStartupLogin = FALSE;
     }
     ::SetCursor(hOld);
 }
@@ -321,28 +300,35 @@ BOOL CMainDlg::DestroyWindow()
         CloseHandle(hVersion);
     }
 
-    // The worker threads use the client and post to this window: both end first.
-    delete m_pUpdate;
-    m_pUpdate = nullptr;
-    StopLoginThread();
-
-    if (m_pXcsm) {
-        HWND hManager = FindManager();
-        if (hManager) m_pXcsm->XCSM_UnRegisterApp(hManager);
-        delete m_pXcsm;
-        m_pXcsm = nullptr;
-    }
+    // The registration thread uses the client: it ends first, and the
+    // manager hears of the end while the bar is still up. The bar goes
+    // before the update check, which its monitor thread uses; the client
+    // goes last.
+    m_login.SetClosing();
+    m_login.StopLoginThread();
+    HWND hManager = m_pXcsm ? FindManager() : nullptr;
+    if (hManager) m_pXcsm->XCSM_UnRegisterApp(hManager);
+    m_login.SetBar(nullptr);
     if (m_pBar) {
         m_pBar->DestroyBar();
         delete m_pBar;
         m_pBar = nullptr;
     }
+    delete m_pUpdate;
+    m_pUpdate = nullptr;
+    m_login.SetClient(nullptr);
+    delete m_pXcsm;
+    m_pXcsm = nullptr;
     if (m_bComInitialized) {
         CoUninitialize();
         m_bComInitialized = FALSE;
     }
     for (LPCSTR pszPath : kAuxiliaryPrograms) DeleteFileA(pszPath);
-    return CHDialog::DestroyWindow();
+    const HWND hWnd = m_hWnd;
+    const BOOL bDestroyed = CHDialog::DestroyWindow();
+    // Replies that arrived after the end are nobody's now.
+    CHttpRequest::FreeReplies(hWnd);
+    return bDestroyed;
 }
 
 const char* CMainDlg::GetXcsmNetworkErrorText() const
@@ -361,7 +347,7 @@ LRESULT CMainDlg::OnXcsmEvent(WPARAM wParam, LPARAM lParam)
     CString strTag;
     switch ((int)wParam) {
     case XCSM_EVENT_DATA:
-        CXCSMRelay::OnDataEvent(m_pXcsm, lParam);
+        if (m_pRelay) m_pRelay->OnDataEvent(m_pXcsm, lParam);
         break;
     case XCSM_EVENT_RSSI:
         strTag.Format("CHANGE_RSSI:%d", (int)lParam);
@@ -399,77 +385,40 @@ LRESULT CMainDlg::OnXcsmEvent(WPARAM wParam, LPARAM lParam)
 
 void CMainDlg::OnNetworkEvent(LPARAM lParam)
 {
+    HWND hManager = FindManager();
     if (lParam != 0) {
-        HWND hManager = FindManager();
-        if (!hManager || !m_pXcsm) return;
-        m_pXcsm->XCSM_RequestTickCount(hManager);
-        m_pXcsm->XCSM_RequestRSSI(hManager);
-        if (m_bLoginRequired) {
-            m_pXcsm->XCSM_RequestAuth(hManager);
-        } else if (!g_bLoggedIn && ProbeExecutingWidgets(2) > 0) {
-            m_bLoginRequired = TRUE;
-            m_pXcsm->XCSM_RequestAuth(hManager);
+        if (hManager && m_pXcsm) {
+            m_pXcsm->XCSM_RequestTickCount(hManager);
+            m_pXcsm->XCSM_RequestRSSI(hManager);
         }
+        m_login.OnConnected(m_pXcsm ? hManager : nullptr, !g_bLoggedIn && ProbeExecutingWidgets(2) > 0);
         return;
     }
-    HWND hManager = FindManager();
     if (m_pXcsm && hManager) m_pXcsm->XCSM_RequestRSSI(hManager);
     PostMessage(WM_XCSM_EVENT, XCSM_EVENT_TICKCOUNT, 0);
-    Logout();
-    if (m_bLoginRequired && m_pXcsm) {
-        hManager = FindManager();
-        if (hManager) m_pXcsm->XCSM_ChangeNetworkState(hManager);
-    }
+    m_login.OnDisconnected(FindManager());
 }
 
 void CMainDlg::OnAuthEvent(LPARAM lParam)
 {
-    switch ((int)lParam) {
-    case -1:
-        EndLoginAttempt();
-        m_bStartupLogin = FALSE;
-        m_bLoginDialogOpen = FALSE;
-        break;
-    case 1:
-        if (!m_bLoginRequired) break;
-        ClearLoginState();
-        if (m_pBar) m_pBar->SetLoginState(0, FALSE);
-        PostMessage(WM_REQUEST_LOGIN, 0, 1);
-        m_bLoginRequired = FALSE;
-        break;
-    case 2:
-        ClearLoginState();
-        if (m_pBar) m_pBar->SetLoginState(0, FALSE);
-        m_bLoginRequired = FALSE;
-        EndLoginAttempt();
-        break;
-    default:
-        break;
-    }
+    m_login.OnAuthResult((int)lParam);
 }
 
 void CMainDlg::OnNetChangeEvent(LPARAM lParam)
 {
     if (lParam != 0) return;
     if (m_pBar && m_pXcsm) m_pBar->SetStatusText(GetXcsmNetworkErrorText());
-    m_bLoginRequired = FALSE;
-    DisplayLoginWindow();
+    m_login.OnNetChangeFailed();
 }
 
 void CMainDlg::OnReregisterEvent()
 {
-    m_bLoginRequired = FALSE;
-    m_bStartupLogin = FALSE;
+    m_login.OnReregister();
     HWND hManager = FindManager();
     if (!hManager || !m_pXcsm) return;
     m_pXcsm->XCSM_RegisterApp(hManager);
     m_pXcsm->XCSM_RequestNetworkState(hManager);
     m_pXcsm->XCSM_RequestRSSI(hManager);
-}
-
-void CMainDlg::ClearLoginState()
-{
-    ClearPortalLogin();
 }
 
 // Self-update ---------------------------------------------------------------
@@ -543,263 +492,50 @@ LRESULT CMainDlg::OnProcessRegisterMessage(WPARAM wParam, LPARAM lParam)
 
 // Login flow ----------------------------------------------------------------
 
-namespace {
-
-// The flow's own lines, with a number filled into the tag where it has a
-// place for one. Never an id, a password or a cookie.
-void LogLogin(int nLine, LPCSTR pszTag, int nNumber)
-{
-    CString strTag;
-    if (strstr(pszTag, "%d")) {
-        strTag.Format(pszTag, nNumber);
-    } else {
-        strTag = pszTag;
-    }
-    CTellholdClient::Log("MainDlg", "WidgetManager\\MainDlg", nLine, strTag, "", nNumber);
-}
-
-}  // namespace
-
-void CMainDlg::BeginLoginAttempt()
-{
-    // A set left over from an earlier attempt, which nobody waited for, must
-    // not end this one before it started.
-    HANDLE hEvent = CreateEventA(nullptr, FALSE, FALSE, kLoginEvent);
-    if (hEvent) {
-        ResetEvent(hEvent);
-        CloseHandle(hEvent);
-    }
-    m_bLoginAttempt = TRUE;
-    m_dwLoginAttemptStart = GetTickCount();
-}
-
-// Every end of an attempt comes here, before anything modal is shown, so a
-// waiting widget start goes on at once.
-void CMainDlg::EndLoginAttempt()
-{
-    m_bLoginAttempt = FALSE;
-    SetNamedEvent(kLoginEvent);
-}
-
 BOOL CMainDlg::StartLogin(BOOL bRequired)
 {
-    if (m_bLoginAttempt && GetTickCount() - m_dwLoginAttemptStart < LOGIN_ATTEMPT_LIMIT_MS) {
-        // Joins the running attempt; its end sets the event for both.
-        if (bRequired) m_bLoginRequired = TRUE;
-        LogLogin(__LINE__, "StartLogin: joins the running attempt", bRequired);
-        return TRUE;
-    }
-    m_bLoginAttempt = FALSE;
-    if (!bRequired && !IsOnline()) {
-        EndLoginAttempt();
-        const BOOL bQuiet = m_bStartupLogin;
-        m_bStartupLogin = FALSE;
-        m_bLoginRequired = FALSE;
-        PostMessage(WM_START_LOGIN_THREAD, 0, 0);
-        if (!bQuiet) {
-            char szText[256] = {};
-            WclLoadString(IDS_CONNECT_FAILED, szText, sizeof(szText));
-            ShowMessageBox(kCaption, szText);
-        }
-        return FALSE;
-    }
-    if (bRequired) BeginLoginAttempt();
-    m_bLoginRequired = bRequired;
-    PostMessage(WM_START_LOGIN_THREAD, 0, 0);
-    return TRUE;
+    return m_login.StartLogin(bRequired);
 }
 
-LRESULT CMainDlg::OnStartLoginThread(WPARAM, LPARAM)
+LRESULT CMainDlg::OnStartLoginThread(WPARAM wParam, LPARAM lParam)
 {
-    if (m_bClosing) return 0;
-    if (!m_pXcsm) m_pXcsm = new (std::nothrow) CXCSMManager(m_hWnd);
-    if (m_hLoginThread) {
-        // One registration at a time: a running one reads m_bLoginRequired
-        // when it ends, so a later request is served by it.
-        if (WaitForSingleObject(m_hLoginThread, 0) == WAIT_TIMEOUT) return 0;
-        CloseHandle(m_hLoginThread);
-        m_hLoginThread = nullptr;
+    if (wParam != LOGIN_THREAD_ENDED && !m_bClosing && !m_pXcsm) {
+        m_pXcsm = new (std::nothrow) CXCSMManager(m_hWnd);
+        m_login.SetClient(m_pXcsm);
     }
-    if (m_hLoginStop) ResetEvent(m_hLoginStop);
-    m_hLoginThread = CreateThread(nullptr, 0, ProcLoginThread, this, 0, nullptr);
-    if (!m_hLoginThread && m_bLoginRequired) PostMessage(WM_REQUEST_LOGIN, 0, 0);
-    return 0;
+    return m_login.OnStartLoginThread(wParam, lParam);
 }
 
-DWORD WINAPI CMainDlg::ProcLoginThread(LPVOID pParam)
+LRESULT CMainDlg::OnRequestLogin(WPARAM wParam, LPARAM lParam)
 {
-    return static_cast<CMainDlg*>(pParam)->RunLoginThread();
-}
-
-DWORD CMainDlg::RunLoginThread()
-{
-    HWND hManager = nullptr;
-    HANDLE hEvent = nullptr;
-    if (m_pXcsm) {
-        hManager = FindManager();
-        hEvent = OpenEventA(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, kLauncherEvent);
-        if (hEvent) ResetEvent(hEvent);
-    }
-    BOOL bRegistered = FALSE;
-    BOOL bStopping = FALSE;
-    if (m_pXcsm && hManager) {
-        DWORD dwSent = GetTickCount();
-        m_pXcsm->XCSM_RegisterApp(hManager);
-        CTellholdClient::Log("MainDlg", "WidgetManager\\MainDlg", __LINE__, "등록 요청후 Waiting...", "", 0);
-        DWORD dwElapsed = GetTickCount() - dwSent;
-        DWORD dwLeft = dwElapsed < LOGIN_REGISTER_TIMEOUT_MS ? LOGIN_REGISTER_TIMEOUT_MS - dwElapsed : 0;
-        if (hEvent) {
-            HANDLE handles[2] = {hEvent, m_hLoginStop};
-            DWORD dwWait = WaitForMultipleObjects(m_hLoginStop ? 2 : 1, handles, FALSE, dwLeft);
-            if (dwWait == WAIT_OBJECT_0 + 1) {
-                bStopping = TRUE;
-            } else if (dwWait == WAIT_OBJECT_0 && (m_pXcsm->m_dwState & XCSM_STATE_REGISTERED)) {
-                m_pXcsm->XCSM_RequestNetworkState(hManager);
-                m_pXcsm->XCSM_RequestRSSI(hManager);
-                bRegistered = TRUE;
-            }
-        }
-    }
-    if (!bRegistered && !bStopping && m_bLoginRequired) ::PostMessageA(m_hWnd, WM_REQUEST_LOGIN, 0, 0);
-    if (hEvent) {
-        SetEvent(hEvent);
-        CloseHandle(hEvent);
-    }
-    CTellholdClient::Log("MainDlg", "WidgetManager\\MainDlg", __LINE__, "ExitThread", "", 0);
-    return 0;
-}
-
-void CMainDlg::StopLoginThread()
-{
-    if (!m_hLoginThread) return;
-    if (m_hLoginStop) SetEvent(m_hLoginStop);
-    // Bounded: the thread's only other wait is a request to the manager,
-    // which the client bounds itself.
-    WaitForSingleObject(m_hLoginThread, INFINITE);
-    CloseHandle(m_hLoginThread);
-    m_hLoginThread = nullptr;
-}
-
-LRESULT CMainDlg::OnRequestLogin(WPARAM, LPARAM lParam)
-{
-    if (m_bClosing) return 0;
-    if (lParam != 0 && m_pXcsm && m_pXcsm->m_szMCookie[0]) {
-        CPortalClient client;
-        if (!client.RequestCookieLogin(m_hWnd, PORTAL_COOKIE_ACCOUNT, "", m_pXcsm->m_szMCookie)) {
-            // No reply will come to end the attempt.
-            LogLogin(__LINE__, "RequestCookieLogin: not sent", 0);
-            m_bStartupLogin = FALSE;
-            EndLoginAttempt();
-        }
-        return 0;
-    }
-    DisplayLoginWindow();
-    return 0;
-}
-
-BOOL CMainDlg::SendLogin(LPCSTR pszId, LPCSTR pszPassword)
-{
-    CPortalClient client;
-    if (client.RequestLogin(m_hWnd, pszId, pszPassword)) return TRUE;
-    LogLogin(__LINE__, "RequestLogin: not sent", 0);
-    m_bStartupLogin = FALSE;
-    EndLoginAttempt();
-    return FALSE;
+    return m_login.OnRequestLogin(wParam, lParam);
 }
 
 int CMainDlg::DisplayLoginWindow()
 {
-    LogLogin(__LINE__, "DisplayLoginWindow-1", 0);
-    // The widget buttons must react while the login window is up.
-    if (m_pBar) m_pBar->SetStripStarting(FALSE);
-    CLauncherSettings* pSettings = CLauncherSettings::Instance();
-    if (pSettings) pSettings->Load();
-    if (!pSettings || pSettings->m_bOnlyNavrel) {
-        // Without the manager's cookie there is no login in this mode; the
-        // attempt still ends, so a waiting widget start does not wait for nothing.
-        m_bStartupLogin = FALSE;
-        Logout();
-        EndLoginAttempt();
-        return 0;
-    }
-    if (pSettings->m_bAutoLogin && pSettings->m_szId[0] && pSettings->m_szPassword[0]) {
-        SendLogin(pSettings->m_szId, pSettings->m_szPassword);
-        return 1;
-    }
-    LogLogin(__LINE__, "DisplayLoginWindow:%d", m_bLoginDialogOpen);
-    if (m_bLoginDialogOpen) {
-        SetNamedEvent(kLoginEvent);
-        return 1;
-    }
-    m_bLoginDialogOpen = TRUE;
-    {
-        CLoginDlg dlg(this);
-        LogLogin(__LINE__, "CLoginDlg dlg(this);:%d", m_bLoginDialogOpen);
-        const INT_PTR nResult = dlg.DoModal();
-        LogLogin(__LINE__, "DisplayLoginWindow-2", (int)nResult);
-        if (nResult == IDOK && !dlg.m_strId.IsEmpty() && !dlg.m_strPassword.IsEmpty()) {
-            SendLogin(dlg.m_strId, dlg.m_strPassword);
-        } else {
-            m_bStartupLogin = FALSE;
-            EndLoginAttempt();
-        }
-    }
-    m_bLoginDialogOpen = FALSE;
-    LogLogin(__LINE__, "DisplayLoginWindow:%d - 3", m_bLoginDialogOpen);
-    return 0;
+    return m_login.DisplayLoginWindow();
 }
 
 LRESULT CMainDlg::OnLoginResponse(WPARAM wParam, LPARAM lParam)
 {
-    CString strFailure;
-    char szConnectFailed[256] = {};
-    WclLoadString(IDS_CONNECT_FAILED, szConnectFailed, sizeof(szConnectFailed));
-    if (wParam != 0 && lParam != 0) {
-        CString strId;
-        CString strText;
-        CPortalClient client;
-        if (client.ReadLoginReply(reinterpret_cast<char*>(lParam), (int)wParam, strId, strText)) {
-            RecordPortalLogin(strId);
-        } else {
-            ClearPortalLogin();
-            strFailure = strText.IsEmpty() ? CString(szConnectFailed) : strText;
-        }
-    } else {
-        // A transport failure: lParam is the error code, nothing to free.
-        strFailure = szConnectFailed;
-    }
-    ShowWindow(SW_HIDE);
-    const BOOL bStartup = m_bStartupLogin;
-    m_bStartupLogin = FALSE;
-    if (m_pBar) m_pBar->SetLoginState(g_bLoggedIn, bStartup);
-    EndLoginAttempt();
-    if (!strFailure.IsEmpty() && !g_bLoggedIn) ShowMessageBox(kCaption, strFailure);
-    return 0;
+    return m_login.OnLoginResponse(wParam, lParam);
+}
+
+void CMainDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (m_login.OnTimer(nIDEvent)) return;
+    CHDialog::OnTimer(nIDEvent);
 }
 
 void CMainDlg::Logout()
 {
-    ClearPortalLogin();
-    if (m_pXcsm) {
-        m_pXcsm->ClearAuthInfo();
-        if (m_pBar) m_pBar->SetLoginState(FALSE, FALSE);
-    }
+    m_login.Logout();
 }
 
 void CMainDlg::GetLoginStatus(CString& strId, int& nStatus)
 {
-    strId = GetPortalUserId();
-    nStatus = 0;
-    CLauncherSettings* pSettings = CLauncherSettings::Instance();
-    if (!pSettings || !g_bLoggedIn || strId.IsEmpty()) return;
     CMainDlg* pMain = dynamic_cast<CMainDlg*>(AfxGetMainWnd());
-    const BOOL bAuthenticated =
-        pMain && pMain->m_pXcsm && (pMain->m_pXcsm->m_dwState & XCSM_STATE_AUTHENTICATED) != 0;
-    if (pSettings->m_bOnlyNavrel) {
-        nStatus = bAuthenticated ? 1 : 0;
-    } else {
-        nStatus = bAuthenticated ? 1 : 2;
-    }
+    CLoginFlow::GetLoginStatus(pMain ? pMain->m_pXcsm : nullptr, strId, nStatus);
 }
 
 int CMainDlg::ProbeExecutingWidgets(int nMode)

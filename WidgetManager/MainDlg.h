@@ -10,6 +10,7 @@
 #include "HDialog.h"
 #include "LauncherBar.h"
 #include "LauncherRes.h"
+#include "LoginFlow.h"
 #include "LoginState.h"
 #include "UpdateCheck.h"
 
@@ -29,12 +30,6 @@ class CXCSMRelay;
 // The standard installation's fixed paths of the auxiliary programs.
 #define WIPECART_PATH "C:\\Program Files\\Tarvo Navrel\\NAVREL Launcher\\Wipecart.exe"
 
-// The login thread waits this long for the manager's answer to a registration.
-#define LOGIN_REGISTER_TIMEOUT_MS 7000
-// A required login that has not ended after this long no longer holds back
-// a new one (it may wait on a dialog the user left open).
-#define LOGIN_ATTEMPT_LIMIT_MS 30000
-#define LOGIN_EVENT_NAME "LOGIN_EVENT"
 
 class CMainDlg : public CHDialog {
 public:
@@ -48,7 +43,11 @@ public:
     void SetBarFactory(LauncherBarFactory pfn) { m_pfnCreateBar = pfn; }
     void SetCommandLine(LPCSTR pszCmdLine) { m_strCmdLine = pszCmdLine; }
     void SetAppDir(LPCSTR pszAppDir) { m_strAppDir = pszAppDir; }
-    void SetOnlineCheck(CUpdateCheck::OnlineCheck pfn) { m_pfnOnline = pfn; }
+    void SetOnlineCheck(CUpdateCheck::OnlineCheck pfn)
+    {
+        m_pfnOnline = pfn;
+        m_login.SetOnlineCheck(pfn);
+    }
 
     BOOL OnInitDialog() override;
     BOOL DestroyWindow() override;
@@ -60,7 +59,7 @@ public:
     BOOL VersionUpdate(int nMode);
     int GetUpdateDecision() const;
 
-    // Login flow.
+    // Login flow (it lives in CLoginFlow; these forward to it).
     BOOL StartLogin(BOOL bRequired);
     int DisplayLoginWindow();
     void Logout();
@@ -68,7 +67,8 @@ public:
     // The portal user id and 0 (not logged in), 1 (logged in and
     // authenticated by the manager) or 2 (logged in at the portal only).
     static void GetLoginStatus(CString& strId, int& nStatus);
-    BOOL IsLoginAttemptRunning() const { return m_bLoginAttempt; }
+    BOOL IsLoginAttemptRunning() const { return m_login.IsLoginAttemptRunning(); }
+    CLoginFlow& GetLoginFlow() { return m_login; }
 
     ILauncherBar* GetBar() const { return m_pBar; }
     CXCSMManager* GetXcsm() const { return m_pXcsm; }
@@ -78,12 +78,9 @@ public:
     // thread reads its own copy in CUpdateCheck.
     int m_nUpdateDecision;
     BOOL m_bStartupCheck;
-    BOOL m_bStartupLogin;
-    BOOL m_bLoginRequired;
     HICON m_hIcon;
     ILauncherBar* m_pBar;
     BOOL m_bClosing;
-    BOOL m_bLoginDialogOpen;
 
 protected:
     void OnOK() override;
@@ -102,6 +99,7 @@ protected:
     afx_msg LRESULT OnLoginResponse(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnProcessRegisterMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnXcsmEvent(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
 
     DECLARE_MESSAGE_MAP()
 
@@ -115,15 +113,7 @@ private:
     void OnAuthEvent(LPARAM lParam);
     void OnNetChangeEvent(LPARAM lParam);
     void OnReregisterEvent();
-    void ClearLoginState();
-    void BeginLoginAttempt();
-    void EndLoginAttempt();
-    BOOL SendLogin(LPCSTR pszId, LPCSTR pszPassword);
     BOOL HasBarWindow() const;
-    BOOL IsOnline() const;
-    void StopLoginThread();
-    static DWORD WINAPI ProcLoginThread(LPVOID pParam);
-    DWORD RunLoginThread();
     static void Log(int nLine, LPCSTR pszTag, int nNumber);
 
     CXCSMRelay* m_pRelay;
@@ -133,13 +123,5 @@ private:
     CString m_strCmdLine;
     CString m_strAppDir;
     BOOL m_bComInitialized;
-    HANDLE m_hLoginThread;
-    HANDLE m_hLoginStop;
-    // A required login runs from StartLogin until its end sets LOGIN_EVENT;
-    // a second start meanwhile joins it instead of racing it on the event.
-    BOOL m_bLoginAttempt;
-    DWORD m_dwLoginAttemptStart;
+    CLoginFlow m_login;
 };
-
-// Opens or creates the named auto-reset event, sets it and closes it.
-void SetNamedEvent(LPCSTR pszName);

@@ -61,7 +61,7 @@ CPopupMessageDlg::CPopupMessageDlg(UINT uType, LPCSTR pszCaption, LPCSTR pszText
       m_pCancelButton(nullptr),
       m_uType(uType),
       m_strCaption(pszCaption ? pszCaption : ""),
-      m_strText(pszText ? pszText : ""),
+      m_strText(CutShownText(pszText)),
       m_bAnimated(FALSE),
       m_bAutoClose(FALSE),
       m_bModal(FALSE),
@@ -78,6 +78,7 @@ CPopupMessageDlg::~CPopupMessageDlg()
     // A notifier destroyed with its owner never rolled down: it leaves the stack.
     if (m_bCounted && g_nNotifierCount > 0) --g_nNotifierCount;
     m_bCounted = FALSE;
+    ForgetOpenBox(this);
     delete m_pCloseButton;
     delete m_pOkButton;
     delete m_pCancelButton;
@@ -330,16 +331,82 @@ void CPopupMessageDlg::PostNcDestroy()
     if (m_bAutoDelete) delete this;
 }
 
+CString CutShownText(LPCSTR pszText, int nMaxBytes)
+{
+    if (!pszText) return CString();
+    int nLength = 0;
+    for (const char* p = pszText; *p && nLength < nMaxBytes;) {
+        // A lead byte and its trail byte go together, or not at all.
+        const int nChar = (IsDBCSLeadByte((BYTE)*p) && p[1]) ? 2 : 1;
+        if (nLength + nChar > nMaxBytes) break;
+        nLength += nChar;
+        p += nChar;
+    }
+    return CString(pszText, nLength);
+}
+
+namespace {
+
+// The boxes and notifiers open in this process, all on the user-interface
+// thread: the registry of causes that the one-box rule checks.
+struct OpenBoxes {
+    CPopupMessageDlg* apBoxes[64];
+    int nCount;
+    int nModal;
+};
+OpenBoxes s_open = {{}, 0, 0};
+
+CPopupMessageDlg* FindOpenBox(const CString& strCaption, const CString& strText)
+{
+    for (int i = 0; i < s_open.nCount; ++i) {
+        CPopupMessageDlg* pBox = s_open.apBoxes[i];
+        if (pBox->m_strCaption == strCaption && pBox->m_strText == strText) return pBox;
+    }
+    return nullptr;
+}
+
+BOOL RememberOpenBox(CPopupMessageDlg* pBox)
+{
+    if (s_open.nCount >= (int)(sizeof(s_open.apBoxes) / sizeof(s_open.apBoxes[0]))) return FALSE;
+    s_open.apBoxes[s_open.nCount++] = pBox;
+    return TRUE;
+}
+
+}  // namespace
+
+void ForgetOpenBox(CPopupMessageDlg* pBox)
+{
+    for (int i = 0; i < s_open.nCount; ++i) {
+        if (s_open.apBoxes[i] != pBox) continue;
+        s_open.apBoxes[i] = s_open.apBoxes[--s_open.nCount];
+        return;
+    }
+}
+
+int CountOpenBoxes(LPCSTR pszCaption, LPCSTR pszText)
+{
+    if (!pszCaption) return s_open.nCount;
+    return FindOpenBox(pszCaption, CutShownText(pszText)) ? 1 : 0;
+}
+
 int ShowMessageBox(LPCSTR pszCaption, LPCSTR pszText, UINT uType, BOOL bAnimate, BOOL, int, int nLinkMode,
                    HWND hLinkTarget)
 {
+    if (s_open.nModal >= POPUP_MAX_NESTED_BOXES) return IDCANCEL;
+    if (FindOpenBox(pszCaption ? pszCaption : "", CutShownText(pszText))) return IDCANCEL;
     CPopupMessageDlg* pDlg = new (std::nothrow) CPopupMessageDlg(uType, pszCaption, pszText);
     if (!pDlg) return -1;
+    if (!RememberOpenBox(pDlg)) {
+        delete pDlg;
+        return IDCANCEL;
+    }
     pDlg->m_hLinkTarget = hLinkTarget;
     pDlg->m_nLinkMode = nLinkMode;
     pDlg->m_bAnimated = bAnimate;
     pDlg->m_bModal = TRUE;
+    ++s_open.nModal;
     const int nResult = (int)pDlg->DoModal();
+    --s_open.nModal;
     delete pDlg;
     return nResult;
 }
@@ -347,13 +414,15 @@ int ShowMessageBox(LPCSTR pszCaption, LPCSTR pszText, UINT uType, BOOL bAnimate,
 CPopupMessageDlg* ShowTrayNotifier(LPCSTR pszCaption, LPCSTR pszText, UINT uType, BOOL bAnimate, BOOL bAutoClose,
                                    int, int nLinkMode, HWND hLinkTarget)
 {
+    CPopupMessageDlg* pOpen = FindOpenBox(pszCaption ? pszCaption : "", CutShownText(pszText));
+    if (pOpen) return pOpen->m_bModal ? nullptr : pOpen;
     CPopupMessageDlg* pDlg = new (std::nothrow) CPopupMessageDlg(uType, pszCaption, pszText);
     if (!pDlg) return nullptr;
     pDlg->m_hLinkTarget = hLinkTarget;
     pDlg->m_nLinkMode = nLinkMode;
     pDlg->m_bAutoClose = bAutoClose;
     pDlg->m_bModal = FALSE;
-    if (!pDlg->Create(CPopupMessageDlg::IDD, nullptr)) {
+    if (!RememberOpenBox(pDlg) || !pDlg->Create(CPopupMessageDlg::IDD, nullptr)) {
         delete pDlg;
         return nullptr;
     }

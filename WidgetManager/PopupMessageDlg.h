@@ -97,12 +97,30 @@ private:
     BOOL m_bCounted;     // this notifier is part of g_nNotifierCount
 };
 
+// The longest text a box draws, in bytes; a longer one is cut at a character
+// boundary (a portal failure text can be of any length).
+#define POPUP_MAX_TEXT 256
+CString CutShownText(LPCSTR pszText, int nMaxBytes = POPUP_MAX_TEXT);
+
+// Messages from other processes (manager events, portal replies, container
+// reports) can ask for a box at any rate: one box per cause (caption and
+// text) is open at a time, and modal boxes nest at most this deep. A request
+// beyond that is folded into the box already open.
+#define POPUP_MAX_NESTED_BOXES 4
+
+// Open boxes and notifiers for that caption and text (1 or 0), or all of them
+// for a NULL caption. ForgetOpenBox is the box's own destructor's business.
+int CountOpenBoxes(LPCSTR pszCaption = nullptr, LPCSTR pszText = nullptr);
+void ForgetOpenBox(CPopupMessageDlg* pBox);
+
 // Modal; IDOK for OK or Yes, IDCANCEL for Cancel, No or the close button.
+// IDCANCEL at once, without a box, when the request was folded.
 int ShowMessageBox(LPCSTR pszCaption, LPCSTR pszText, UINT uType = 0, BOOL bAnimate = FALSE,
                    BOOL bAutoClose = FALSE, int nSpare = 0, int nLinkMode = POPUP_LINK_NONE,
                    HWND hLinkTarget = nullptr);
-// Modeless; the notifier (which deletes itself when its window goes), or
-// NULL when it could not be created.
+// Modeless; the notifier (which deletes itself when its window goes), the
+// one already open for the same caption and text, or NULL when it could not
+// be created.
 CPopupMessageDlg* ShowTrayNotifier(LPCSTR pszCaption, LPCSTR pszText, UINT uType = 0,
                                    BOOL bAnimate = FALSE, BOOL bAutoClose = FALSE, int nSpare = 0,
                                    int nLinkMode = POPUP_LINK_NONE, HWND hLinkTarget = nullptr);

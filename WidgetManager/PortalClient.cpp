@@ -6,6 +6,7 @@
 #include "HttpRequest.h"
 #include "LauncherSettings.h"
 #include "LoginState.h"
+#include "PullResLogin.h"
 #include "PullResXcm.h"
 #include "SystemLookup.h"
 
@@ -93,12 +94,14 @@ BOOL CPortalClient::ReadLoginReply(char* pBuffer, int nCount, CString& strId, CS
     {
         CBrimpadParser parser;
         CBrimpadResponse* pReply = parser.ParseReply(pBuffer, FALSE);
-        if (pReply) {
+        // Only the login reply type logs in: another reply (a usage reply
+        // with SuccessCode 100, say) is a failure with the generic text.
+        if (dynamic_cast<CPullResLogin*>(pReply)) {
             strText = pReply->m_strSuccessText;
             strId = pReply->m_strId;
             bSuccess = pReply->m_nSuccessCode == PULL_SUCCESS;
-            delete pReply;
         }
+        delete pReply;
     }
     delete[] pBuffer;
     return bSuccess;

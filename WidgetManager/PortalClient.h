@@ -33,8 +33,9 @@ public:
     BOOL RequestCookieLogin(HWND hReplyWnd, CString strId, CString strPassword, CString strCookie);
     BOOL RequestXcmUsage(HWND hReplyWnd);
 
-    // Reads and frees the reply buffer (new[]); TRUE only for SuccessCode
-    // 100. A NULL buffer or a count below 1 gives FALSE and frees nothing.
+    // Reads and frees the reply buffer (new[]); TRUE only for a login reply
+    // with SuccessCode 100; strText is left empty for any other reply type.
+    // A NULL buffer or a count below 1 gives FALSE and frees nothing.
     BOOL ReadLoginReply(char* pBuffer, int nCount, CString& strId, CString& strText);
     // The same for the usage reply; FALSE only for a missing buffer. The
     // outputs stay as they are when the reply is not a usage reply.

@@ -97,9 +97,18 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
 BOOL CWinThread::PumpMessage()
 {
     BOOL got = ::GetMessageA(&m_msgCur, nullptr, 0, 0);
-    if (got == 0 || got == -1) {
-        m_nExitCode = got == 0 ? (int)m_msgCur.wParam : -1;
+    if (got == 0) {
+        m_nExitCode = (int)m_msgCur.wParam;
         return FALSE;
+    }
+    if (got == -1) {
+        // Not the end of the thread: another process can cause this (Wine
+        // fails one receive of a copy-data block of some megabytes), and
+        // ending here would let it end us. No message was taken.
+        char szLine[64];
+        wsprintfA(szLine, "Wcl: GetMessage failed (%lu)\n", GetLastError());
+        OutputDebugStringA(szLine);
+        return TRUE;
     }
     if (!PreTranslateMessage(&m_msgCur)) {
         ::TranslateMessage(&m_msgCur);

@@ -102,7 +102,7 @@ public:
             if (msg == XCSM_NOTIFY_MESSAGE) {
                 if (wp == 0) {
                     ++dataEvents;
-                    return CXCSMRelay::OnDataEvent(&m_client, lp);
+                    return m_relay.OnDataEvent(&m_client, lp);
                 }
                 if (wp == 4) {
                     texts.push_back(lp ? (const char*)lp : "(null)");
