@@ -2,9 +2,9 @@
 // before any widget draws, and shut down when the last one goes. Never from
 // DllMain, where GDI+ must not start or stop.
 #pragma once
-#include <windows.h>
+#include "VexoWidgetDefs.h"
 
-class CGdiplusSession {
+class VEXO_API CGdiplusSession {
 public:
     // FALSE when GDI+ could not start; the count is taken anyway, so every
     // AddRef has its Release.
