@@ -105,6 +105,20 @@ TEST_F(HostTest, HostsAWidgetAndKeepsItsStateAcrossARestart)
     SendMessageA(container, WM_COPYDATA, 0, (LPARAM)&cds);
     EXPECT_TRUE(WaitForLine(m_report, "count 3", 5000));
 
+    // A right-click reaches the widget through the host's loop, which offers
+    // every message to the widget's pre-translation: the context menu opens.
+    PostMessageA(widget, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 60));
+    HWND menu = nullptr;
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        menu = FindWindowA("#32768", nullptr);
+        return menu && IsWindowVisible(menu);
+    }, 5000));
+    DWORD menuPid = 0;
+    GetWindowThreadProcessId(menu, &menuPid);
+    EXPECT_EQ(host.Pid(), menuPid);
+    PostMessageA(widget, WM_CANCELMODE, 0, 0);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return !IsWindowVisible(menu); }, 5000));
+
     // Close all: the widget's block reaches the host, which frees it.
     PostMessageA(widget, WM_COMMAND, ID_WIDGET_CLOSEALL, 0);
     ASSERT_TRUE(WaitForLine(m_report, std::string("closeall ") + kSearchName, 5000));
