@@ -2,6 +2,7 @@
 #include "FadeSequence.h"
 #include "GdiplusSession.h"
 #include "MbcsText.h"
+#include "PictovaIds.h"
 #include "RegistryKey.h"
 #include "TellholdClient.h"
 #include "VexoWidgetRes.h"

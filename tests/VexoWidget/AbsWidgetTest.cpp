@@ -140,9 +140,10 @@ TEST_F(AbsWidgetTest, CreatesAShownColourKeyedPopupWithFiveCaptionButtons)
         int id;
         const char* text;
         int top;
+        int width;  // the image buttons take their picture's size
     } buttons[] = {
-        {ID_WIDGET_NEW, "New", 0}, {ID_WIDGET_CLOSE, "Close", 30}, {ID_WIDGET_OPTION, "Option", 60},
-        {ID_WIDGET_MENU, "Menu", 90}, {ID_WIDGET_HIDE, "Menu", 90},
+        {ID_WIDGET_NEW, "New", 0, 50}, {ID_WIDGET_CLOSE, "Close", 30, 20}, {ID_WIDGET_OPTION, "Option", 60, 50},
+        {ID_WIDGET_MENU, "Menu", 90, 20}, {ID_WIDGET_HIDE, "Menu", 90, 20},
     };
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.id);
@@ -158,6 +159,8 @@ TEST_F(AbsWidgetTest, CreatesAShownColourKeyedPopupWithFiveCaptionButtons)
         MapWindowPoints(NULL, hWnd, reinterpret_cast<POINT*>(&rc), 2);
         EXPECT_EQ(0, rc.left);
         EXPECT_EQ(b.top, rc.top);
+        EXPECT_EQ(b.width, rc.right - rc.left);
+        EXPECT_EQ(20, rc.bottom - rc.top);
     }
     // The menu resource is the library's, found from this program.
     EXPECT_EQ(GetModuleHandleA("VexoWidget.dll"),
