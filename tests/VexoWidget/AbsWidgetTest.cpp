@@ -87,6 +87,22 @@ bool TakeQuit()
     return got;
 }
 
+// Pumps this thread's messages until a WM_QUIT arrives (taken), or the time is up.
+bool PumpUntilQuit(DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return true;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (GetTickCount() - start >= timeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
 class AbsWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_probe.CreateProbe()); }
@@ -124,6 +140,7 @@ TEST_F(AbsWidgetTest, CreatesAShownColourKeyedPopupWithFiveCaptionButtons)
     COLORREF key = 0;
     BYTE alpha = 0;
     DWORD flags = 0;
+    testsupport::SaveWindowBitmap(hWnd, "vexo_widget_base.png");
     ASSERT_TRUE(GetLayeredWindowAttributes(hWnd, &key, &alpha, &flags));
     EXPECT_EQ(RGB(255, 0, 255), key);
     EXPECT_EQ(255, alpha);
@@ -261,6 +278,16 @@ TEST_F(AbsWidgetTest, CloseButtonEndsTheLoopAndLeavesTheWindowWmCloseDestroysIt)
     SendMessageA(w->m_hWnd, WM_COMMAND, ID_WIDGET_CLOSE, 0);
     EXPECT_TRUE(TakeQuit());
     EXPECT_TRUE(IsWindow(w->m_hWnd));
+
+    // The caption buttons send the same commands.
+    HWND hClose = w->ButtonWnd(ID_WIDGET_CLOSE);
+    SendMessageA(hClose, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(hClose, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(PumpUntilQuit(5000));
+    EXPECT_TRUE(IsWindow(w->m_hWnd));
+    SendMessageA(w->ButtonWnd(ID_WIDGET_NEW), BM_CLICK, 0, 0);
+    ASSERT_EQ(1u, m_probe.m_commands.size());
+    EXPECT_EQ((WPARAM)ID_WIDGET_NEW, m_probe.m_commands[0].first);
 
     HWND hWnd = w->m_hWnd;
     w->SetTransparent(255);
