@@ -12,6 +12,7 @@
 #include "LauncherRes.h"
 #include "LoginState.h"
 #include "UpdateCheck.h"
+#include "WclOwners.h"
 
 class CXCSMManager;
 class CXCSMRelay;
@@ -109,6 +110,9 @@ private:
     CMainDlg& operator=(const CMainDlg&) = delete;
 
     void RunCleanupProgram();
+    static void StartCleanupProgram();
+    static DWORD WINAPI ProcCleanupThread(LPVOID pParam);
+    void JoinCleanupThread();
     void ApplyShape();
     void OnNetworkEvent(LPARAM lParam);
     void OnAuthEvent(LPARAM lParam);
@@ -138,6 +142,8 @@ private:
     // a second start meanwhile joins it instead of racing it on the event.
     BOOL m_bLoginAttempt;
     DWORD m_dwLoginAttemptStart;
+    // Starts the clean-up program; joined before the program file is deleted.
+    CScopedHandle m_cleanupThread;
 };
 
 // Opens or creates the named auto-reset event, sets it and closes it.

@@ -61,3 +61,25 @@ function(suite_test name)
     ENVIRONMENT "SUITE_TEST_ISOLATE=1;SUITE_TEST_NETNS=${SUITE_TEST_NETNS}")
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _suite_drop_private_locks [[${name}]])")
 endfunction()
+
+# suite_delay_load(TARGET lib...): the target binds its imports from those
+# system libraries on first call instead of at load time, so a DLL that is
+# not needed to show the first window is not loaded before it. The
+# delay-import libraries are made from the toolchain's import libraries.
+function(suite_delay_load target)
+  foreach(lib ${ARGN})
+    set(out ${CMAKE_BINARY_DIR}/lib/delay/lib${lib}_delay.a)
+    if(NOT TARGET suite_delay_${lib})
+      add_custom_command(OUTPUT ${out}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/lib/delay
+        COMMAND sh ${SUITE_ROOT}/cmake/make-delaylib.sh ${lib} ${out}
+        DEPENDS ${SUITE_ROOT}/cmake/make-delaylib.sh
+        VERBATIM)
+      add_custom_target(suite_delay_${lib} DEPENDS ${out})
+    endif()
+    add_dependencies(${target} suite_delay_${lib})
+    # Whole, and ahead of the plain import libraries: every function of the
+    # library is then bound through it, whichever archive calls it.
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${out}>")
+  endforeach()
+endfunction()
