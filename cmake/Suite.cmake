@@ -33,9 +33,18 @@ else()
   set(SUITE_PRIVATE_LOCKS desktop navrel-registry navrel-launcher xcm)
 endif()
 
+# Programs that run on plain X windows instead of the virtual desktop (see
+# the README): test_skin moves the real pointer and reads hover looks off the
+# screen, and under ctest those checks fail on the virtual desktop. It pays
+# the two-second wait of each hidden window instead. To be looked into.
+set(SUITE_TESTS_ON_X_WINDOWS test_skin)
+
 # Called at the end of the folder that declared the test, after its own
 # set_tests_properties(... RESOURCE_LOCK ...).
 function(_suite_drop_private_locks name)
+  if(name IN_LIST SUITE_TESTS_ON_X_WINDOWS)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT SUITE_TEST_DESKTOP=0)
+  endif()
   get_test_property(${name} RESOURCE_LOCK locks)
   if(NOT locks)
     return()
