@@ -98,6 +98,7 @@ CMainDlg::CMainDlg(CWnd* pParent)
 
 CMainDlg::~CMainDlg()
 {
+    JoinCleanupThread();
     m_login.StopLoginThread();
     m_login.SetClient(nullptr);
     m_login.SetBar(nullptr);
@@ -189,7 +190,29 @@ BOOL CMainDlg::OnInitDialog()
     return TRUE;
 }
 
+// Creating a process costs the calling thread tens of milliseconds under
+// load, and nothing waits for the clean-up program or its result; so it is
+// started from a thread of its own and the bar does not wait for it.
 void CMainDlg::RunCleanupProgram()
+{
+    m_cleanupThread.Reset(CreateThread(nullptr, 0, ProcCleanupThread, nullptr, 0, nullptr));
+    if (!m_cleanupThread.IsValid()) StartCleanupProgram();
+}
+
+DWORD WINAPI CMainDlg::ProcCleanupThread(LPVOID)
+{
+    StartCleanupProgram();
+    return 0;
+}
+
+void CMainDlg::JoinCleanupThread()
+{
+    if (!m_cleanupThread.IsValid()) return;
+    WaitForSingleObject(m_cleanupThread.Get(), INFINITE);
+    m_cleanupThread.Reset();
+}
+
+void CMainDlg::StartCleanupProgram()
 {
     char szCmd[MAX_PATH + 3];
     wsprintfA(szCmd, "\"%s\"", WIPECART_PATH);
@@ -323,6 +346,7 @@ BOOL CMainDlg::DestroyWindow()
         CoUninitialize();
         m_bComInitialized = FALSE;
     }
+    JoinCleanupThread();
     for (LPCSTR pszPath : kAuxiliaryPrograms) DeleteFileA(pszPath);
     const HWND hWnd = m_hWnd;
     const BOOL bDestroyed = CHDialog::DestroyWindow();

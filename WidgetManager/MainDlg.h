@@ -13,6 +13,7 @@
 #include "LoginFlow.h"
 #include "LoginState.h"
 #include "UpdateCheck.h"
+#include "WclOwners.h"
 
 class CXCSMManager;
 class CXCSMRelay;
@@ -108,6 +109,9 @@ private:
     CMainDlg& operator=(const CMainDlg&) = delete;
 
     void RunCleanupProgram();
+    static void StartCleanupProgram();
+    static DWORD WINAPI ProcCleanupThread(LPVOID pParam);
+    void JoinCleanupThread();
     void ApplyShape();
     void OnNetworkEvent(LPARAM lParam);
     void OnAuthEvent(LPARAM lParam);
@@ -124,4 +128,6 @@ private:
     CString m_strAppDir;
     BOOL m_bComInitialized;
     CLoginFlow m_login;
+    // Starts the clean-up program; joined before the program file is deleted.
+    CScopedHandle m_cleanupThread;
 };

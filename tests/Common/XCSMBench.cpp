@@ -1,9 +1,13 @@
-// Encode and decode cost per XCSM message: a registration request built
-// item by item, and typical answers and events run through the client.
-// A benchmark to run by hand, not a test:
-//   scripts/wine-run build/bin/bench/xcsm_bench.exe [iterations]
+// The XCSM client's cost per message: the codec alone each way, and a
+// decoded answer with its dispatch against its floor, one bare PostMessage
+// plus the decoding of a message of the same size that nothing dispatches.
+// Rounds alternate the paths; each figure is the median of its rounds.
+// A benchmark, not a test; scripts/bench runs it:
+//   scripts/wine-run build/bin/bench/xcsm_bench.exe [messages a round] [rounds]
 // Its folder holds no log sink, so the figures leave logging out.
 #include "XCSMManager.h"
+
+#include "../bench/BenchReport.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,11 +27,6 @@ void Item(Bytes* b, const std::string& name, int type, const std::string& text, 
     b->insert(b->end(), buf, buf + n);
 }
 
-double Seconds(LARGE_INTEGER a, LARGE_INTEGER b, LARGE_INTEGER f)
-{
-    return (double)(b.QuadPart - a.QuadPart) / (double)f.QuadPart;
-}
-
 void Drain()
 {
     MSG msg;
@@ -35,68 +34,73 @@ void Drain()
     }
 }
 
+// Seconds per message over count messages; the queue is emptied every 256
+// messages on every path alike, so no path meets a full queue.
+template <class F>
+double PerMessage(int count, F one)
+{
+    double start = bench::Now();
+    for (int i = 0; i < count; ++i) {
+        one();
+        if ((i & 255) == 255) Drain();
+    }
+    double seconds = bench::Now() - start;
+    Drain();
+    return seconds / count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    int iterations = argc > 1 ? atoi(argv[1]) : 100000;
-    if (iterations <= 0) iterations = 100000;
+    int count = argc > 1 ? atoi(argv[1]) : 20000;
+    int rounds = argc > 2 ? atoi(argv[2]) : 9;
+    if (count <= 0) count = 20000;
+    if (rounds <= 0) rounds = 9;
     HWND owner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
     CXCSMManager client(owner);
-    LARGE_INTEGER f, a, b;
-    QueryPerformanceFrequency(&f);
+
+    // An answer that is dispatched (the signal strength), and the same
+    // items under a top-level name the client does not dispatch: decoded
+    // and checked in full, then left.
+    Bytes answer(1, 0);
+    Item(&answer, "inform", XCSM_ITEM_STRING, "GET_RSSI", 0);
+    Item(&answer, "result", XCSM_ITEM_INT, "", 1);
+    Item(&answer, "rssi", XCSM_ITEM_INT, "", 4);
+    Bytes undispatched(1, 0);
+    Item(&undispatched, "report", XCSM_ITEM_STRING, "GET_RSSI", 0);
+    Item(&undispatched, "result", XCSM_ITEM_INT, "", 1);
+    Item(&undispatched, "rssi", XCSM_ITEM_INT, "", 4);
+    Bytes malformed = answer;
+    malformed.pop_back();
 
     BYTE buffer[XCSM_REQUEST_BUFFER];
-    QueryPerformanceCounter(&a);
-    int total = 0;
-    for (int i = 0; i < iterations; ++i) {
+    int encodedBytes = 0;
+    auto encode = [&] {
         int p = 1;
         buffer[0] = 0;
         p += CXCSMManager::EncodeXcsmItem(buffer + p, "cmd", "REGSVC", XCSM_ITEM_STRING);
         p += CXCSMManager::EncodeXcsmItem(buffer + p, "svcid", "IM_GBAR", XCSM_ITEM_STRING);
         p += CXCSMManager::EncodeXcsmItem(buffer + p, "svckey", "tobmun", XCSM_ITEM_STRING);
-        total += p;
-    }
-    QueryPerformanceCounter(&b);
-    printf("encode REGSVC (%d bytes): %.1f ns/message\n", total / iterations,
-           Seconds(a, b, f) * 1e9 / iterations);
-
-    struct Sample {
-        const char* label;
-        Bytes bytes;
+        encodedBytes = p;
     };
-    std::vector<Sample> samples(4);
-    samples[0].label = "inform GET_RSSI";
-    samples[0].bytes.push_back(0);
-    Item(&samples[0].bytes, "inform", XCSM_ITEM_STRING, "GET_RSSI", 0);
-    Item(&samples[0].bytes, "result", XCSM_ITEM_INT, "", 1);
-    Item(&samples[0].bytes, "rssi", XCSM_ITEM_INT, "", 4);
-    samples[1].label = "inform GETAUTH with cookie";
-    samples[1].bytes.push_back(0);
-    Item(&samples[1].bytes, "inform", XCSM_ITEM_STRING, "GETAUTH", 0);
-    Item(&samples[1].bytes, "result", XCSM_ITEM_INT, "", 1);
-    Item(&samples[1].bytes, "auth", XCSM_ITEM_INT, "", 1);
-    Item(&samples[1].bytes, "cookie", XCSM_ITEM_STRING, "mcookie=" + std::string(200, 'm') + ";ccookie=" +
-                                                            std::string(200, 'c'), 0);
-    samples[2].label = "notify NETWORK_CONNECTION";
-    samples[2].bytes.push_back(0);
-    Item(&samples[2].bytes, "notify", XCSM_ITEM_STRING, "NETWORK_CONNECTION", 0);
-    Item(&samples[2].bytes, "connected", XCSM_ITEM_INT, "", 1);
-    samples[3].label = "malformed (cut by one byte)";
-    samples[3].bytes = samples[0].bytes;
-    samples[3].bytes.pop_back();
-
-    for (const Sample& s : samples) {
-        QueryPerformanceCounter(&a);
-        for (int i = 0; i < iterations; ++i) {
-            client.OnXCSMNotify(s.bytes.data(), (DWORD)s.bytes.size());
-            if ((i & 255) == 0) Drain();
-        }
-        QueryPerformanceCounter(&b);
-        Drain();
-        printf("decode %s (%u bytes): %.1f ns/message\n", s.label, (unsigned)s.bytes.size(),
-               Seconds(a, b, f) * 1e9 / iterations);
+    std::vector<double> enc, dec, dispatched, post, bad;
+    for (int r = 0; r < rounds; ++r) {
+        enc.push_back(PerMessage(count, encode));
+        dec.push_back(PerMessage(count, [&] { client.OnXCSMNotify(undispatched.data(), (DWORD)undispatched.size()); }));
+        dispatched.push_back(PerMessage(count, [&] { client.OnXCSMNotify(answer.data(), (DWORD)answer.size()); }));
+        post.push_back(PerMessage(count, [&] { PostMessageA(owner, XCSM_NOTIFY_MESSAGE, XCSM_EVENT_RSSI, 4); }));
+        bad.push_back(PerMessage(count, [&] { client.OnXCSMNotify(malformed.data(), (DWORD)malformed.size()); }));
     }
+    printf("REGSVC request %d bytes, GET_RSSI answer %u bytes; %d messages a round, %d rounds\n", encodedBytes,
+           (unsigned)answer.size(), count, rounds);
+    printf("a malformed answer, rejected: %.3f us a message\n", bench::Median(bad) * 1e6);
+    printf("one bare PostMessage: %.3f us\n", bench::Median(post) * 1e6);
+    bench::Row("XCSM encode, registration request", 1.0 / bench::Median(enc), 0, "messages/s", "ours>=1000000");
+    bench::Row("XCSM decode, codec alone", 1.0 / bench::Median(dec), 0, "messages/s", "ours>=1000000");
+    bench::Row("XCSM answer decoded and dispatched (floor: decode + one PostMessage)",
+               bench::Median(dispatched) * 1e6, (bench::Median(dec) + bench::Median(post)) * 1e6, "us",
+               "ratio<=1.2");
     DestroyWindow(owner);
     return 0;
 }

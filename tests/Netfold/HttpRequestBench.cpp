@@ -1,10 +1,12 @@
 // Benchmark, not a test: synchronous exchanges per second through
 // CHttpRequest against the stand-in portal, beside a bare WinInet loop doing
-// the same exchange, in one run.
+// the same exchange, in one run, rounds of each in turn.
 //
-//   bench_http.exe [count] [port]      (defaults: 300 exchanges, port 8091)
+//   bench_http.exe [count] [port] [rounds]   (defaults: 30 exchanges a round, port 8091, 10 rounds)
 #include "HttpRequest.h"
 #include "TestSupport.h"
+
+#include "../bench/BenchReport.h"
 
 #include <wininet.h>
 
@@ -13,6 +15,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,28 +66,25 @@ bool BareExchange(int port)
     return ok;
 }
 
-void Measure(const char* name, bool (*exchange)(int), int count, int port)
+// Seconds per exchange over count exchanges; failures are counted.
+double PerExchange(bool (*exchange)(int), int count, int port, int* failed)
 {
-    LARGE_INTEGER freq, start, end;
-    QueryPerformanceFrequency(&freq);
-    QueryPerformanceCounter(&start);
-    int failed = 0;
+    double start = bench::Now();
     for (int i = 0; i < count; ++i) {
-        if (!exchange(port)) ++failed;
+        if (!exchange(port)) ++*failed;
     }
-    QueryPerformanceCounter(&end);
-    double seconds = (double)(end.QuadPart - start.QuadPart) / (double)freq.QuadPart;
-    printf("%-22s %5d exchanges  %8.3f s  %8.1f requests/s  %d failed\n", name, count, seconds,
-           count / seconds, failed);
+    return (bench::Now() - start) / count;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    int count = argc > 1 ? atoi(argv[1]) : 300;
+    int count = argc > 1 ? atoi(argv[1]) : 30;
     int port = argc > 2 ? atoi(argv[2]) : 8091;
-    if (count <= 0) count = 300;
+    int rounds = argc > 3 ? atoi(argv[3]) : 10;
+    if (count <= 0) count = 30;
+    if (rounds <= 0) rounds = 10;
 
     testsupport::PeerProcess portal;
     if (!portal.Start("NavrelPortal.exe", "--port " + std::to_string(port))) {
@@ -98,8 +98,18 @@ int main(int argc, char** argv)
     // Warm up both paths once, so neither pays for the first DNS and socket set-up.
     ClassExchange(port);
     BareExchange(port);
-    Measure("CHttpRequest (sync)", ClassExchange, count, port);
-    Measure("bare WinInet", BareExchange, count, port);
+    // Rounds alternate the two paths, so a drift of the machine's load
+    // touches both alike; the figure of each is the median of its rounds.
+    std::vector<double> ours, bare;
+    int oursFailed = 0, bareFailed = 0;
+    for (int r = 0; r < rounds; ++r) {
+        ours.push_back(PerExchange(ClassExchange, count, port, &oursFailed));
+        bare.push_back(PerExchange(BareExchange, count, port, &bareFailed));
+    }
+    printf("%d rounds of %d exchanges each way; %d failed through CHttpRequest, %d bare\n", rounds, count,
+           oursFailed, bareFailed);
+    bench::Row("HTTP exchange, CHttpRequest (sync) vs bare WinInet", 1.0 / bench::Median(ours),
+               1.0 / bench::Median(bare), "requests/s", "ratio>=0.9");
     portal.Stop();
     return 0;
 }

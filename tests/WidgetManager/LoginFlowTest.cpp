@@ -6,6 +6,9 @@
 
 #include <string.h>
 
+#include <list>
+#include <set>
+
 #include "LauncherHarness.h"
 #include "LauncherSettings.h"
 #include "LoginDialogsRes.h"
@@ -13,6 +16,9 @@
 #include "WidgetManagerApp.h"
 #include "LoginState.h"
 #include "LoginTestUtil.h"
+#include "WclOwners.h"
+
+#include <tlhelp32.h>
 
 using namespace launchertest;
 using logintest::ClickControl;
@@ -21,7 +27,6 @@ using logintest::DialogsWith;
 using logintest::ElementText;
 using logintest::Portal;
 using logintest::SetControlText;
-using testsupport::PumpFor;
 using testsupport::PumpUntil;
 using testsupport::ScopedRegistryTree;
 
@@ -30,6 +35,9 @@ namespace {
 const char kManagerKey[] = "SOFTWARE\\Tarvo Navrel\\BrimWidget\\Manager";
 const DWORD kStartMs = 30000;
 const UINT kRequestLogin = WM_USER + 1002;
+const DWORD kQuietMs = 500;
+// The registration thread ends right after it signals; this bounds that step.
+const DWORD kThreadEndMs = 500;
 const char kConnectFailed[] = "접속에 실패했습니다. \n네트워크 상태를 확인해주세요.";
 
 // The stand-in manager's authentication data; none of it may reach a log
@@ -39,6 +47,34 @@ const char kStoredCookie[] = "MPISPISstandpispisinpIsPiS";
 const char* const kSecrets[] = {"M+stand/in", "MPISPIS", "standpispis", "C-stand-in", "stand-in-secret",
                                 "stand-in-user", "qelvorn",
                                 "s3cret-pass", "typed-pass", "navrel-user", "typed-user"};
+
+std::set<DWORD> OwnThreads()
+{
+    std::set<DWORD> ids;
+    CScopedHandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    if (!snap.IsValid()) return ids;
+    THREADENTRY32 te = {};
+    te.dwSize = sizeof(te);
+    for (BOOL ok = Thread32First(snap.Get(), &te); ok; ok = Thread32Next(snap.Get(), &te)) {
+        if (te.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(te.th32ThreadID);
+    }
+    return ids;
+}
+
+// Waits until one of the threads that are not in 'before' ends, at most ms.
+void WaitForANewThreadToEnd(const std::set<DWORD>& before, DWORD ms)
+{
+    std::list<CScopedHandle> born;
+    std::vector<HANDLE> handles;
+    for (DWORD id : OwnThreads()) {
+        if (before.count(id)) continue;
+        born.emplace_back(OpenThread(SYNCHRONIZE, FALSE, id));
+        if (born.back().IsValid()) handles.push_back(born.back().Get());
+    }
+    if (!handles.empty() && handles.size() <= MAXIMUM_WAIT_OBJECTS) {
+        WaitForMultipleObjects((DWORD)handles.size(), handles.data(), FALSE, ms);
+    }
+}
 
 std::string PercentEncoded(const std::string& text)
 {
@@ -238,9 +274,9 @@ TEST_F(LoginFlowTest, NetworkOnlyWithoutACookieStaysLoggedOutAndEndsTheAttempt)
     Start("mcookie:");
     ASSERT_TRUE(WaitForLoginEvent(30000));
     EXPECT_TRUE(HasLine(scratch.ManagerLog(), "GETAUTH"));
-    PumpFor(1000);
+    // A request, had one gone out, would be at the portal before the attempt's end.
+    EXPECT_TRUE(BarLogin("SetLoginState 0 0", 5000));
     EXPECT_TRUE(portal.Bodies().empty());
-    EXPECT_TRUE(HasLine(scratch.BarTrace(), "SetLoginState 0 0"));
     EXPECT_FALSE(HasLine(scratch.BarTrace(), "SetLoginState 1"));
     EXPECT_TRUE(DialogsWith(launcher.Pid(), IDC_LOGIN_ID).empty());
     EXPECT_TRUE(DialogsWith(launcher.Pid(), IDC_POPUP_TEXT).empty());
@@ -364,9 +400,10 @@ TEST_F(LoginFlowTest, UnsentRequestStillEndsTheAttempt)
     ASSERT_TRUE(portal.Start(m_portalDir));
     Start("mcookie:");
     ASSERT_TRUE(WaitForLoginEvent(30000));
-    PumpFor(1500);
     EXPECT_TRUE(portal.Bodies().empty());
-    EXPECT_TRUE(DialogsWith(launcher.Pid(), IDC_POPUP_TEXT).empty());
+    // On the failure roads the message follows the attempt's end in the same
+    // handler; a short watch is enough to see one come up.
+    EXPECT_EQ(nullptr, WaitForMessage(kQuietMs));
     EXPECT_FALSE(HasLine(scratch.BarTrace(), "SetLoginState 1"));
     ExpectNoSecretsShownOrLogged();
 }
@@ -390,6 +427,7 @@ protected:
         }
         portal.Stop();
         CloseHandle(m_event);
+        if (m_registered) CloseHandle(m_registered);
         CLauncherSettings::DeleteInstance();
         ClearPortalLogin();
     }
@@ -397,22 +435,41 @@ protected:
     void CreateMain()
     {
         ASSERT_TRUE(CWidgetManagerApp::RegisterMainWindowClass(GetModuleHandleA(nullptr)));
+        // The registration thread sets this when it ends.
+        m_registered = CreateEventA(nullptr, TRUE, FALSE, "LAUNCHER_EVENT");
+        ASSERT_NE(nullptr, m_registered);
+        const std::set<DWORD> before = OwnThreads();
         m_dlg = new CMainDlg;
         m_dlg->SetCommandLine("res:0");
         m_dlg->SetAppDir((testsupport::ScratchDir("login-main") + "\\").c_str());
         ASSERT_TRUE(m_dlg->Create(CMainDlg::IDD));
         ASSERT_TRUE(PumpUntil([&] { return m_dlg->GetBar() != nullptr; }, 15000));
-        // The start-up's own (not required) registration finds no manager.
-        PumpFor(1000);
+        // The start-up's own (not required) registration finds no manager;
+        // the tests start once it has ended. Its thread signals just before
+        // it returns, and a start that arrives in between is not served (the
+        // ending thread has read the request flag already), so its end too.
+        ASSERT_TRUE(PumpUntil([&] { return WaitForSingleObject(m_registered, 0) == WAIT_OBJECT_0; }, 15000));
+        WaitForANewThreadToEnd(before, kThreadEndMs);
     }
 
+    // How often the attempt's end was signalled: waits up to ms for the
+    // first time, then for the attempt to wind down and for the messages it
+    // posted to be handled; a second signal could only come from those.
     int EventSets(DWORD ms)
     {
         int n = 0;
-        PumpUntil([&] {
+        auto poll = [&] {
             if (WaitForSingleObject(m_event, 0) == WAIT_OBJECT_0) ++n;
-            return false;
-        }, ms);
+        };
+        PumpUntil([&] { poll(); return n > 0; }, ms);
+        if (n == 0) return 0;
+        PumpUntil([&] { poll(); return !m_dlg->IsLoginAttemptRunning(); }, ms);
+        PumpUntil([&] {
+            poll();
+            MSG msg;
+            return !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        }, 2000);
+        poll();
         return n;
     }
 
@@ -421,6 +478,7 @@ protected:
     Portal portal;
     CMainDlg* m_dlg = nullptr;
     HANDLE m_event = nullptr;
+    HANDLE m_registered = nullptr;
 };
 
 TEST_F(MainDlgLoginTest, ASecondStartJoinsTheRunningAttempt)
@@ -443,7 +501,9 @@ TEST_F(MainDlgLoginTest, ASecondStartJoinsTheRunningAttempt)
     EXPECT_TRUE(m_dlg->StartLogin(TRUE));
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(m_event, 0));
     EXPECT_TRUE(m_dlg->IsLoginAttemptRunning());
-    PumpFor(800);
+    // The portal has the first request and holds its answer back.
+    ASSERT_TRUE(PumpUntil([&] { return portal.Bodies().size() == 1u; }, 8000));
+    EXPECT_TRUE(m_dlg->IsLoginAttemptRunning());
     EXPECT_TRUE(m_dlg->StartLogin(TRUE));
     EXPECT_TRUE(m_dlg->StartLogin(FALSE));
 

@@ -45,7 +45,17 @@ static void DeleteFolder(const std::string& dir)
 
 std::string ScratchDir(const std::string& name)
 {
+    // One folder per test program: programs that share test sources run side
+    // by side and would otherwise clear each other's files.
     std::string root = ArtifactDir() + "\\scratch";
+    CreateDirectoryA(root.c_str(), nullptr);
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    const char* base = strrchr(self, '\\');
+    std::string program = base ? base + 1 : self;
+    size_t dot = program.rfind('.');
+    if (dot != std::string::npos) program.erase(dot);
+    root += "\\" + program;
     CreateDirectoryA(root.c_str(), nullptr);
     std::string dir = root + "\\" + name;
     DeleteFolder(dir);

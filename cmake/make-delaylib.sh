@@ -1,0 +1,23 @@
+#!/bin/sh
+# Makes a delay-import library from a system import library of the
+# toolchain: every function it imports, bound on first call instead of at
+# load time.
+#   make-delaylib.sh NAME OUT      (NAME: crypt32 for libcrypt32.a)
+set -eu
+name="$1"
+out="$2"
+lib=""
+for dir in /usr/i686-w64-mingw32/lib /usr/lib/gcc/i686-w64-mingw32/*-posix; do
+  if [ -f "$dir/lib$name.a" ]; then lib="$dir/lib$name.a"; break; fi
+done
+[ -n "$lib" ] || { echo "make-delaylib: no import library for $name" >&2; exit 1; }
+dll="$(i686-w64-mingw32-dlltool --identify "$lib" | head -n1)"
+def="$out.def"
+{
+  echo "LIBRARY $dll"
+  echo "EXPORTS"
+  # The COM entry points every such library exports are left out: no one
+  # calls them, and they would clash between libraries.
+  i686-w64-mingw32-nm "$lib" | awk '$2 == "T" && $3 ~ /^_[A-Za-z]/ && $3 !~ /^_Dll/ { print substr($3, 2) }' | sort -u
+} > "$def"
+i686-w64-mingw32-dlltool -k -d "$def" -D "$dll" -y "$out"
