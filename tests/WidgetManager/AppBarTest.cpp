@@ -8,6 +8,7 @@
 #include "LauncherRes.h"
 #include "LoginDialogsRes.h"
 #include "LoginTestUtil.h"
+#include "DesktopInput.h"
 #include "TestSupport.h"
 
 #include <atomic>
@@ -15,23 +16,14 @@
 #include <string>
 #include <vector>
 
+using testsupport::SendMouse;
+using testsupport::MoveCursor;
+using testsupport::WindowRectOf;
+using testsupport::RectText;
+
 using namespace logintest;
 
 namespace {
-
-std::string RectText(const RECT& rc)
-{
-    char buf[80];
-    snprintf(buf, sizeof(buf), "(%ld, %ld, %ld, %ld)", rc.left, rc.top, rc.right, rc.bottom);
-    return buf;
-}
-
-RECT WindowRectOf(HWND hWnd)
-{
-    RECT rc = {};
-    GetWindowRect(hWnd, &rc);
-    return rc;
-}
 
 // A bar on the base that records the commands it receives.
 class CTestBarDlg : public CAppBarDlg {
@@ -335,21 +327,6 @@ TEST_F(AppBarOnFakeShell, RefusedClaimFailsTheDock)
 }
 
 namespace {
-
-void SendMouse(DWORD flags)
-{
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    SendInput(1, &in, sizeof(in));
-}
-
-void MoveCursor(POINT pt)
-{
-    SetCursorPos(pt.x, pt.y);
-    SendMouse(MOUSEEVENTF_MOVE);
-    testsupport::PumpFor(20);
-}
 
 // Pumps until the queue is empty, so a command posted by a handler that
 // already ran has been delivered.

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "LauncherHarness.h"
+#include "DesktopInput.h"
+
+using testsupport::SendMouse;
+using testsupport::MoveCursor;
+using testsupport::WindowRectOf;
+using testsupport::RectText;
 
 using namespace launchertest;
 using testsupport::PumpUntil;
@@ -30,35 +36,6 @@ std::string ReadText(const char* name)
     if (!testsupport::RegReadRaw(HKEY_LOCAL_MACHINE, kManagerKey, name, &type, &data)) return "";
     std::string s(data.begin(), data.end());
     return s.c_str();
-}
-
-std::string RectText(const RECT& rc)
-{
-    char buf[80];
-    snprintf(buf, sizeof(buf), "(%ld, %ld, %ld, %ld)", rc.left, rc.top, rc.right, rc.bottom);
-    return buf;
-}
-
-RECT WindowRectOf(HWND hWnd)
-{
-    RECT rc = {};
-    GetWindowRect(hWnd, &rc);
-    return rc;
-}
-
-void SendMouse(DWORD flags)
-{
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    SendInput(1, &in, sizeof(in));
-}
-
-void MoveCursor(POINT pt)
-{
-    SetCursorPos(pt.x, pt.y);
-    SendMouse(MOUSEEVENTF_MOVE);
-    testsupport::PumpFor(30);
 }
 
 // The stored values this test changes, put back afterwards.
@@ -118,9 +95,9 @@ TEST(LauncherBarEndToEnd, DocksAtTheTopIsDraggedLeftAndKeepsItAcrossARestart)
         const POINT start = {cx / 2, (top.top + top.bottom) / 2};
         ASSERT_TRUE(PumpUntil([&] { return WindowFromPoint(start) == bar; }, 10000));
         SetForegroundWindow(bar);
-        MoveCursor(start);
+        MoveCursor(start, 30);
         SendMouse(MOUSEEVENTF_LEFTDOWN);
-        for (int i = 1; i <= 6; ++i) MoveCursor({start.x + (60 - start.x) * i / 6, start.y + (cy / 2 - start.y) * i / 6});
+        for (int i = 1; i <= 6; ++i) MoveCursor({start.x + (60 - start.x) * i / 6, start.y + (cy / 2 - start.y) * i / 6}, 30);
         SendMouse(MOUSEEVENTF_LEFTUP);
         ASSERT_TRUE(PumpUntil([&] {
             const RECT rc = WindowRectOf(bar);

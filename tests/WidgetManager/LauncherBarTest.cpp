@@ -10,29 +10,21 @@
 #include "LoginState.h"
 #include "LoginTestUtil.h"
 #include "MainDlg.h"
+#include "DesktopInput.h"
 #include "TestSupport.h"
 #include "UpdateCheck.h"
 
 #include <atomic>
 #include <string>
 
+using testsupport::SendMouse;
+using testsupport::MoveCursor;
+using testsupport::WindowRectOf;
+using testsupport::RectText;
+
 using namespace logintest;
 
 namespace {
-
-std::string RectText(const RECT& rc)
-{
-    char buf[80];
-    snprintf(buf, sizeof(buf), "(%ld, %ld, %ld, %ld)", rc.left, rc.top, rc.right, rc.bottom);
-    return buf;
-}
-
-RECT WindowRectOf(HWND hWnd)
-{
-    RECT rc = {};
-    GetWindowRect(hWnd, &rc);
-    return rc;
-}
 
 const int kScreenW = GetSystemMetrics(SM_CXSCREEN);
 
@@ -320,21 +312,6 @@ TEST_F(LauncherBarOnFakeShell, StartTimerHidesTheBarAndOpenBringsItBack)
 }
 
 namespace {
-
-void SendMouse(DWORD flags)
-{
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    SendInput(1, &in, sizeof(in));
-}
-
-void MoveCursor(POINT pt)
-{
-    SetCursorPos(pt.x, pt.y);
-    SendMouse(MOUSEEVENTF_MOVE);
-    testsupport::PumpFor(20);
-}
 
 }  // namespace
 

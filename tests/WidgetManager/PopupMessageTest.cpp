@@ -5,6 +5,9 @@
 #include "LoginTestUtil.h"
 #include "PopupMessageDlg.h"
 #include "WindowAnimator.h"
+#include "DesktopInput.h"
+
+using testsupport::RectText;
 
 using logintest::ClickControl;
 using logintest::ControlRect;
@@ -67,13 +70,6 @@ RECT WorkArea()
     RECT rc;
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &rc, 0);
     return rc;
-}
-
-std::string RectText(const RECT& rc)
-{
-    char buf[64];
-    sprintf(buf, "(%ld,%ld)-(%ld,%ld)", rc.left, rc.top, rc.right, rc.bottom);
-    return buf;
 }
 
 }  // namespace

@@ -13,11 +13,14 @@
 #include "ServiceList.h"
 #include "ServicePanelDlg.h"
 #include "SkinIconStrip.h"
+#include "DesktopInput.h"
 #include "TestSupport.h"
 
 #include <atomic>
 #include <string>
 #include <vector>
+
+using testsupport::RectText;
 
 using logintest::ClickControl;
 using logintest::ControlText;
@@ -49,13 +52,6 @@ SERVICE_ITEM Item(const char* name, bool button = true)
     // Only whether there is a button matters to the layout.
     item.pButton = button ? reinterpret_cast<CHButtonEx*>(1) : nullptr;
     return item;
-}
-
-std::string RectText(const RECT& rc)
-{
-    char buf[64];
-    sprintf(buf, "(%ld,%ld)-(%ld,%ld)", rc.left, rc.top, rc.right, rc.bottom);
-    return buf;
 }
 
 }  // namespace

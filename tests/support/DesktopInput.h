@@ -1,0 +1,20 @@
+// Synthetic mouse input and window rectangles for tests that drive real
+// windows on the test display.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace testsupport {
+
+// One mouse event at the cursor (MOUSEEVENTF_* flags).
+void SendMouse(DWORD flags);
+// Puts the cursor at pt, reports the move as input and pumps for pumpMs so
+// the windows under it see it.
+void MoveCursor(POINT pt, DWORD pumpMs = 20);
+// The window's rectangle in screen coordinates (empty when there is none).
+RECT WindowRectOf(HWND hWnd);
+// "(left,top)-(right,bottom)", for messages and comparisons.
+std::string RectText(const RECT& rc);
+
+}  // namespace testsupport
