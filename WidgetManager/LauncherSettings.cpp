@@ -312,7 +312,6 @@ BOOL CLauncherSettings::Save()
     if (!WriteText(key, "Server", m_szServer)) bOk = FALSE;
     if (!WriteText(key, "Id", m_szId)) bOk = FALSE;
     if (!WritePassword(key)) bOk = FALSE;
-    if (!key.SetDword("DeskBar", m_nDeskBar)) bOk = FALSE;
     if (!key.SetDword("AutoStart", m_bAutoStart)) bOk = FALSE;
     if (!key.SetDword("Hide", m_bHide)) bOk = FALSE;
     if (!key.SetDword("AutoLogin", m_bAutoLogin)) bOk = FALSE;
@@ -322,6 +321,14 @@ BOOL CLauncherSettings::Save()
     if (!key.SetDword("OnlyNavrel", m_bOnlyNavrel)) bOk = FALSE;
     if (!key.SetDword("Saving", m_bSaving)) bOk = FALSE;
     if (!key.SetDword("First", m_bFirst)) bOk = FALSE;
+    if (!WriteBarLayout(key)) bOk = FALSE;
+    return bOk;
+}
+
+BOOL CLauncherSettings::WriteBarLayout(CRegistryKey& key) const
+{
+    BOOL bOk = TRUE;
+    if (!key.SetDword("DeskBar", m_nDeskBar)) bOk = FALSE;
     if (!key.SetDword("AppWidth", m_nAppWidth)) bOk = FALSE;
     if (!key.SetDword("WidgetWidth", m_nWidgetWidth)) bOk = FALSE;
     if (!key.SetDword("ExecWidth", m_nExecWidth)) bOk = FALSE;
@@ -335,15 +342,7 @@ BOOL CLauncherSettings::SaveBarLayout()
 {
     CRegistryKey key;
     if (!OpenForWrite(key, HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER)) return FALSE;
-    BOOL bOk = TRUE;
-    if (!key.SetDword("DeskBar", m_nDeskBar)) bOk = FALSE;
-    if (!key.SetDword("AppWidth", m_nAppWidth)) bOk = FALSE;
-    if (!key.SetDword("WidgetWidth", m_nWidgetWidth)) bOk = FALSE;
-    if (!key.SetDword("ExecWidth", m_nExecWidth)) bOk = FALSE;
-    if (!key.SetDword("AppHeight", m_nAppHeight)) bOk = FALSE;
-    if (!key.SetDword("WidgetHeight", m_nWidgetHeight)) bOk = FALSE;
-    if (!key.SetDword("ExecHeight", m_nExecHeight)) bOk = FALSE;
-    return bOk;
+    return WriteBarLayout(key);
 }
 
 BOOL CLauncherSettings::ApplyAutoStart()

@@ -113,6 +113,9 @@ private:
     void LoadAccount();
     void ReadPassword(CRegistryKey& key);
     BOOL WritePassword(CRegistryKey& key) const;
+    // The mode word and the six panel lengths, the part of the store the bar
+    // rewrites at every layout.
+    BOOL WriteBarLayout(CRegistryKey& key) const;
 
     static CLauncherSettings* s_pInstance;
 };
