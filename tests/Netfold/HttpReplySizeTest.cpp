@@ -5,6 +5,7 @@
 #include <winsock2.h>
 
 #include "HttpRequest.h"
+#include "PortalControl.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,30 +44,6 @@ public:
     }
 };
 testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new PortalEnvironment);
-
-// Chooses the portal's answers with plain sockets.
-bool Control(const std::string& mode)
-{
-    WSADATA wsa;
-    WSAStartup(MAKEWORD(2, 2), &wsa);
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(8080);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = false;
-    if (connect(s, (sockaddr*)&addr, sizeof(addr)) == 0) {
-        std::string req = "POST /control HTTP/1.0\r\nContent-Length: " + std::to_string(mode.size()) + "\r\n\r\n" + mode;
-        send(s, req.data(), (int)req.size(), 0);
-        std::string reply;
-        char buf[512];
-        int n;
-        while ((n = recv(s, buf, sizeof(buf), 0)) > 0) reply.append(buf, n);
-        ok = reply.compare(0, 12, "HTTP/1.1 200") == 0;
-    }
-    closesocket(s);
-    return ok;
-}
 
 struct Outcome {
     DWORD size = 0;
@@ -117,7 +94,7 @@ class HttpReplySize : public testing::Test {
 protected:
     void TearDown() override
     {
-        Control("");
+        testsupport::PortalControl("");
         CHttpRequest::SetMaxReplyLength(16 * kMiB);
     }
 };
@@ -130,7 +107,7 @@ TEST_F(HttpReplySize, CompleteRepliesUpToTheCapAreReadWhateverTheirSize)
         SCOPED_TRACE(size);
         for (const char* length : {"content", "bpad"}) {
             SCOPED_TRACE(length);
-            ASSERT_TRUE(Control("length=" + std::string(length) + "&size=" + std::to_string(size)));
+            ASSERT_TRUE(testsupport::PortalControl("length=" + std::string(length) + "&size=" + std::to_string(size)));
             for (bool async : {false, true}) {
                 SCOPED_TRACE(async ? "asynchronous" : "synchronous");
                 Outcome r = async ? RunAsync(wnd) : RunSync();
@@ -161,7 +138,7 @@ TEST_F(HttpReplySize, ARepliesAboveTheCapFailBeforeAnythingIsRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CHttpRequest::SetMaxReplyLength(c.cap);
-        ASSERT_TRUE(Control(c.mode));
+        ASSERT_TRUE(testsupport::PortalControl(c.mode));
         for (bool async : {false, true}) {
             SCOPED_TRACE(async ? "asynchronous" : "synchronous");
             Outcome r = async ? RunAsync(wnd) : RunSync();

@@ -4,6 +4,7 @@
 #include <winsock2.h>
 
 #include "HttpRequest.h"
+#include "PortalControl.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -81,32 +82,6 @@ public:
 PeerProcess* PortalEnvironment::s_portal = nullptr;
 std::string PortalEnvironment::s_recordDir;
 testing::Environment* const g_portalEnv = testing::AddGlobalTestEnvironment(new PortalEnvironment);
-
-// Sends a control request to the portal with plain sockets, so the client
-// under test plays no part in choosing the answers.
-bool Control(const std::string& mode)
-{
-    WSADATA wsa;
-    WSAStartup(MAKEWORD(2, 2), &wsa);
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(8080);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = false;
-    if (connect(s, (sockaddr*)&addr, sizeof(addr)) == 0) {
-        std::string req = "POST /control HTTP/1.0\r\nContent-Length: " +
-                          std::to_string(mode.size()) + "\r\n\r\n" + mode;
-        send(s, req.data(), (int)req.size(), 0);
-        std::string reply;
-        char buf[512];
-        int n;
-        while ((n = recv(s, buf, sizeof(buf), 0)) > 0) reply.append(buf, n);
-        ok = reply.compare(0, 12, "HTTP/1.1 200") == 0;
-    }
-    closesocket(s);
-    return ok;
-}
 
 // Number of requests the portal recorded on that port so far.
 int RecordedOn(int port)
@@ -206,8 +181,8 @@ AsyncResult RunAsync(RecordingWindow& wnd, int port = 80, const std::string& bod
 
 class HttpExchangeTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(Control("")); }
-    void TearDown() override { Control(""); }
+    void SetUp() override { ASSERT_TRUE(testsupport::PortalControl("")); }
+    void TearDown() override { testsupport::PortalControl(""); }
 };
 
 // ---------------------------------------------------------------------------
@@ -243,7 +218,7 @@ TEST_F(HttpExchangeTest, FailureTableSynchronousOnBothPorts)
     for (int port : {80, 8080}) {
         for (const TableCase& c : kTable) {
             SCOPED_TRACE(std::string(c.name) + " on port " + std::to_string(port));
-            ASSERT_TRUE(Control(c.mode));
+            ASSERT_TRUE(testsupport::PortalControl(c.mode));
             int before = RecordedOn(port);
             SyncResult r = RunSync(port);
             EXPECT_EQ(before + 1, RecordedOn(port)) << "the request went to another port";
@@ -269,7 +244,7 @@ TEST_F(HttpExchangeTest, FailureTableAsynchronousAlwaysOnPort80)
     RecordingWindow wnd;
     for (const TableCase& c : kTable) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(Control(c.mode));
+        ASSERT_TRUE(testsupport::PortalControl(c.mode));
         int before80 = RecordedOn(80), before8080 = RecordedOn(8080);
         AsyncResult r = RunAsync(wnd, 8080);
         ASSERT_TRUE(r.started);
@@ -298,7 +273,7 @@ TEST_F(HttpExchangeTest, RedirectIsAnErrorAndIsNotFollowed)
     RecordingWindow wnd;
     for (int status : {301, 302, 303, 307}) {
         SCOPED_TRACE(status);
-        ASSERT_TRUE(Control("status=" + std::to_string(status) +
+        ASSERT_TRUE(testsupport::PortalControl("status=" + std::to_string(status) +
                             "&location=http%3A%2F%2F127.0.0.1%3A8080%2Fwidget%2Fxmlhandler%2F"
                             "PullMainFlow-Start"));
         int before8080 = RecordedOn(8080);
@@ -331,7 +306,7 @@ TEST_F(HttpExchangeTest, TransportFailuresCarryTheInternetErrorCode)
     // The server takes the request and closes without a word: an error, the
     // same in both forms (the platform reports it from sending or as a reply
     // without a length, depending on its version).
-    ASSERT_TRUE(Control("drop=1"));
+    ASSERT_TRUE(testsupport::PortalControl("drop=1"));
     SyncResult dropped = RunSync(8080);
     EXPECT_EQ(nullptr, dropped.buffer);
     EXPECT_TRUE(dropped.error == HTTP_ERR_NO_LENGTH ||
@@ -346,7 +321,7 @@ TEST_F(HttpExchangeTest, TransportFailuresCarryTheInternetErrorCode)
 
 TEST_F(HttpExchangeTest, TimeoutEndsAnExchangeWhoseReplyIsLate)
 {
-    ASSERT_TRUE(Control("delay=4000"));
+    ASSERT_TRUE(testsupport::PortalControl("delay=4000"));
     CHttpRequest req;
     req.m_strServer = kServer;
     req.m_strObjName = kObjName;
@@ -397,7 +372,7 @@ TEST_F(HttpExchangeTest, HostileLengthsFailCleanlyInBothForms)
     RecordingWindow wnd;
     for (const HostileCase& c : kHostile) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(Control(c.mode));
+        ASSERT_TRUE(testsupport::PortalControl(c.mode));
         SyncResult s = RunSync(8080);
         EXPECT_EQ(c.error, s.error);
         AsyncResult a = RunAsync(wnd);
@@ -425,7 +400,7 @@ TEST_F(HttpExchangeTest, AbsurdContentLengthFails)
 {
     for (const char* text : {"4294967295", "-5", "99999999999999999999"}) {
         SCOPED_TRACE(text);
-        ASSERT_TRUE(Control(std::string("lengthtext=") + text));
+        ASSERT_TRUE(testsupport::PortalControl(std::string("lengthtext=") + text));
         SyncResult s = RunSync(8080);
         EXPECT_EQ(nullptr, s.buffer);
         EXPECT_NE(0u, s.error);
@@ -534,7 +509,7 @@ TEST_F(HttpExchangeTest, PortalAnswersEveryRequestTypeWithItsReply)
         EXPECT_NE(std::string::npos, reply.find(row.probe)) << reply;
         EXPECT_TRUE(IsWellFormed(reply));
     }
-    ASSERT_TRUE(Control("code=201&text=%EC%8B%A4%ED%8C%A8"));
+    ASSERT_TRUE(testsupport::PortalControl("code=201&text=%EC%8B%A4%ED%8C%A8"));
     SyncResult failed = RunSync(8080);
     ASSERT_TRUE(failed.buffer);
     EXPECT_NE(nullptr, std::strstr(reinterpret_cast<char*>(failed.buffer.get()),
@@ -547,7 +522,7 @@ TEST_F(HttpExchangeTest, PortalAnswersEveryRequestTypeWithItsReply)
 
 TEST_F(HttpExchangeTest, ProgressFollowsTheChunksWhenAskedFor)
 {
-    ASSERT_TRUE(Control("size=3000"));
+    ASSERT_TRUE(testsupport::PortalControl("size=3000"));
     RecordingWindow wnd;
     {
         CHttpRequest req;
@@ -675,7 +650,7 @@ TEST_F(HttpExchangeTest, OneAsynchronousRequestPerObjectButManySynchronousOnes)
 // crash on the way.
 TEST_F(HttpExchangeTest, WindowDestroyedBeforeTheReply)
 {
-    ASSERT_TRUE(Control("delay=500"));
+    ASSERT_TRUE(testsupport::PortalControl("delay=500"));
     {
         RecordingWindow wnd;
         CHttpRequest req;
