@@ -90,6 +90,14 @@ protected:
         return ok;
     }
 
+    // The exit code, pumping meanwhile: an ending container still reports
+    // to the bar, which is this thread's window.
+    int WaitForExit(PeerProcess& host)
+    {
+        testsupport::PumpUntil([&] { return !host.IsRunning(); }, kWait);
+        return host.Wait(0);
+    }
+
     // The n-th (from 0) report of that kind the bar took, waiting for it.
     bool WaitForReport(ULONG_PTR kind, size_t n, std::vector<BYTE>* data)
     {
@@ -202,7 +210,7 @@ TEST_F(HostTest, HostsAWidgetAndKeepsItsStateAcrossARestart)
     // while the window exists, and the container ends.
     SetWindowPos(widget, nullptr, 321, 234, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     PostMessageA(container, RegisterWindowMessageA(MANAGER_WIDGET_MSG_NAME), MANAGER_MSG_CLOSING, 0);
-    EXPECT_EQ(0, host.Wait(kWait));
+    EXPECT_EQ(0, WaitForExit(host));
     const std::string savedName = std::string(kSearchName) + "_" + std::to_string(host.Pid());
     const std::string saved = m_app + "\\" EXECUTING_WIDGETS_FOLDER "\\" + savedName;
     std::string state;
@@ -237,7 +245,7 @@ TEST_F(HostTest, HostsAWidgetAndKeepsItsStateAcrossARestart)
     ASSERT_TRUE(GetLayeredWindowAttributes(restored, nullptr, &alpha, nullptr));
     EXPECT_EQ(255, alpha);
     PostMessageA(restored, WM_CLOSE, 0, 0);
-    EXPECT_EQ(0, again.Wait(kWait));
+    EXPECT_EQ(0, WaitForExit(again));
     std::vector<BYTE> ended;
     EXPECT_TRUE(WaitForReport(CONTAINER_REPORT_ENDED, 0, &ended));
     EXPECT_EQ("", testsupport::ReadFileText(m_fatal));
@@ -260,7 +268,7 @@ TEST_F(HostTest, AWidgetTheLibraryDoesNotKnowStartsNothingAndSaysWhy)
         DeleteFileA(m_log.c_str());
         PeerProcess host;
         ASSERT_TRUE(StartContainer(host, c.args));
-        EXPECT_EQ(2, host.Wait(kWait));
+        EXPECT_EQ(2, WaitForExit(host));
         EXPECT_TRUE(testsupport::HasLine(m_log, c.why)) << testsupport::ReadFileText(m_log);
         EXPECT_FALSE(testsupport::HasLine(m_log, "widget name=")) << testsupport::ReadFileText(m_log);
     }
@@ -293,7 +301,7 @@ TEST_F(HostTest, AWidgetWhoseClassIsNotBuiltYetKeepsThePlainWindow)
         GetClassNameA(FieldWindow(started.hWidgetWnd), cls, sizeof(cls));
         EXPECT_STREQ("PerchboxWidget", cls);
         PostMessageA(FieldWindow(started.hWidgetWnd), WM_CLOSE, 0, 0);
-        EXPECT_EQ(0, host.Wait(kWait));
+        EXPECT_EQ(0, WaitForExit(host));
         // The next case runs without the libraries.
         WIN32_FIND_DATAA fd;
         HANDLE h = FindFirstFileA((m_app + "\\*.dll").c_str(), &fd);
@@ -303,6 +311,59 @@ TEST_F(HostTest, AWidgetWhoseClassIsNotBuiltYetKeepsThePlainWindow)
             } while (FindNextFileA(h, &fd));
             FindClose(h);
         }
+    }
+    EXPECT_EQ("", testsupport::ReadFileText(m_fatal));
+}
+
+TEST_F(HostTest, ASavedStateIsTakenOnlyAsAWholeRecord)
+{
+    InstallLibraries();
+    _WIDGET_STATE_INFO_ record = {};
+    strcpy(record.szName, kSearchName);
+    strcpy(record.szID, kSearchID);
+    record.nTrancy = 200;
+    record.nShowCmd = SW_SHOWNORMAL;
+    record.rcNormalPosition = {100, 120, 300, 220};
+    record.nExtraSize = 8;  // but only 4 bytes follow: the block is dropped, the record kept
+    std::string hex;
+    const BYTE* p = reinterpret_cast<const BYTE*>(&record);
+    char two[3];
+    for (size_t i = 0; i < sizeof(record); ++i) {
+        _snprintf(two, sizeof(two), "%02X", p[i]);
+        hex += two;
+    }
+    const struct {
+        std::string state;
+        POINT at;
+        BYTE alpha;
+    } cases[] = {
+        {hex + "01020304", {100, 120}, 200},
+        {"ZZ", {500, 550}, 255},
+        {hex.substr(0, 200), {500, 550}, 255},
+        {hex.substr(0, hex.size() - 1), {500, 550}, 255},
+    };
+    const std::string folder = m_app + "\\" EXECUTING_WIDGETS_FOLDER;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    size_t n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state.substr(0, 16));
+        const std::string file = std::string(kSearchName) + "_" + std::to_string(n);
+        ASSERT_TRUE(testsupport::WriteFileText(folder + "\\" + file, std::string("name=") + kSearchName + "\r\nid=" +
+                                                                         kSearchID + "\r\nstate=" + c.state + "\r\n"));
+        PeerProcess host;
+        ASSERT_TRUE(StartContainer(host, "setting:" + file + "/myid:tester"));
+        RUNNING_WIDGET_INFO started = {};
+        ASSERT_TRUE(WaitForStarted(n++, &started)) << testsupport::ReadFileText(m_log);
+        const HWND widget = FieldWindow(started.hWidgetWnd);
+        RECT rc = {};
+        GetWindowRect(widget, &rc);
+        EXPECT_EQ(c.at.x, rc.left);
+        EXPECT_EQ(c.at.y, rc.top);
+        BYTE alpha = 0;
+        ASSERT_TRUE(GetLayeredWindowAttributes(widget, nullptr, &alpha, nullptr));
+        EXPECT_EQ(c.alpha, alpha);
+        PostMessageA(widget, WM_CLOSE, 0, 0);
+        EXPECT_EQ(0, WaitForExit(host));
     }
     EXPECT_EQ("", testsupport::ReadFileText(m_fatal));
 }
