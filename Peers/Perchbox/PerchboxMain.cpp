@@ -22,7 +22,8 @@
 //     ("name=", "id=" and "state=" lines; read back by "setting:") and ends;
 //   - on WM_COMMAND 8000 to the widget starts a new container for the same
 //     widget.
-// Exit code 0, or 2 when the command line or the saved file cannot be used.
+// Exit code 0, or 2 when the command line or the saved file cannot be used
+// or the widget library knows no widget of that name or identifier.
 // Environment variables (a test sets them before it starts the launcher or
 // the registry; the containers inherit them):
 //   PERCHBOX_LOG=1            log every message taken or sent, one line each,
