@@ -305,15 +305,15 @@ void CContainerWindow::OnNewWidget()
 
 void CContainerWindow::OnCloseAll(WPARAM wParam, LPARAM lParam)
 {
-    // Only the block our own widget posted and still owns; anything else
-    // posted here by another process is not followed.
-    void* p = reinterpret_cast<void*>(wParam);
-    if (lParam != CONTAINER_CLOSE_NAME_MAX || !m_pWidget->ClaimCloseAllBlock(p)) {
+    // Only a block our own widget's side posted; anything else posted here
+    // by another process is not followed and not freed.
+    std::string name;
+    if (!m_pWidget->TakeCloseAllName(wParam, lParam, &name)) {
         PeerLog("closeall refused");
         return;
     }
-    char* pName = static_cast<char*>(p);
-    pName[CONTAINER_CLOSE_NAME_MAX - 1] = '\0';
-    SendReport(CONTAINER_REPORT_CLOSE_NAME, pName, CONTAINER_CLOSE_NAME_MAX);
-    delete[] pName;
+    char block[CONTAINER_CLOSE_NAME_MAX] = {};
+    memcpy(block, name.data(), name.size() < sizeof(block) ? name.size() : sizeof(block) - 1);
+    PeerLog("closeall %s", block);
+    SendReport(CONTAINER_REPORT_CLOSE_NAME, block, CONTAINER_CLOSE_NAME_MAX);
 }

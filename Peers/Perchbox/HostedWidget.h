@@ -1,8 +1,7 @@
-// The one widget a container hosts, as the container drives it. The plain
-// window of PlainWidget.cpp stands behind it today; a widget made by the
-// widget library (CAbsWidget::CreateInstanceFromID or FromName, then SetID,
-// CreateWidget, SetWidgetCount, SetNetworkState, SaveSetting, LoadSetting)
-// can take its place by implementing this interface and CreateHostedWidget.
+// The one widget a container hosts, as the container drives it: a widget of
+// the widget library (LibraryWidget.cpp), or the plain window of
+// PlainWidget.cpp for a widget whose class the library does not build yet or
+// when no library is installed beside the container.
 #pragma once
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -30,13 +29,18 @@ public:
     virtual std::string SaveSetting() const = 0;
     virtual void LoadSetting(const std::string& state) = 0;
 
-    // TRUE when p is the close-all block this widget posted and has not yet
-    // been claimed; the caller then owns it (delete[]).
-    virtual BOOL ClaimCloseAllBlock(void* p) = 0;
+    // The name in a close-all block (wParam, lParam of WM_WIDGET_CLOSEALL)
+    // when it is a block this widget's side posted; the block is freed then.
+    // FALSE, with nothing freed, for anything else: any process may post it.
+    virtual BOOL TakeCloseAllName(WPARAM wParam, LPARAM lParam, std::string* pName) = 0;
+
+    // The widget's pre-translation of a message taken by the container's
+    // loop; TRUE when it was taken and must not be dispatched.
+    virtual BOOL PreTranslate(MSG* pMsg) = 0;
 };
 
 // The widget of that name (identifier: the widget table's GUID text, may be
-// empty); NULL when there is none of that name.
-IHostedWidget* CreateHostedWidget(const char* pszName, const char* pszIdentifier);
+// empty); NULL, with the reason in *pWhy, when there is none.
+IHostedWidget* CreateHostedWidget(const char* pszName, const char* pszIdentifier, std::string* pWhy);
 // Whether the widget of that name needs a portal login.
 BOOL WidgetNeedsLogin(const char* pszName);

@@ -4,8 +4,12 @@
 //   vexo name:<widget name>/id:<widget GUID>/myid:<portal user id>
 //   vexo setting:<file in ExecutingWidgets>/myid:<portal user id>
 // It then
-//   - creates a hidden top-level container window and a plain widget window
-//     titled with the widget's name (HostedWidget.h, PlainWidget.cpp);
+//   - loads VexoWidget.dll from its own folder and hosts the widget it makes
+//     (LibraryWidget.cpp); for a widget of the library's table whose class
+//     is not built yet, or without the library, a plain window titled with
+//     the widget's name (PlainWidget.cpp); a widget the library does not
+//     know starts nothing (exit code 2, the reason in the log);
+//   - creates a hidden top-level container window;
 //   - sends WM_COPYDATA to the window titled "Navrel Launcher": 1 (started)
 //     with a 532-byte record (its process id as the widget id, bNeedLogin
 //     for "XCM위젯", "날씨위젯" and "X-Media위젯") once the widget exists,
@@ -18,7 +22,8 @@
 //     ("name=", "id=" and "state=" lines; read back by "setting:") and ends;
 //   - on WM_COMMAND 8000 to the widget starts a new container for the same
 //     widget.
-// Exit code 0, or 2 when the command line or the saved file cannot be used.
+// Exit code 0, or 2 when the command line or the saved file cannot be used
+// or the widget library knows no widget of that name or identifier.
 // Environment variables (a test sets them before it starts the launcher or
 // the registry; the containers inherit them):
 //   PERCHBOX_LOG=1            log every message taken or sent, one line each,
@@ -29,8 +34,14 @@
 //   PERCHBOX_REPORT_DELAY_MS=N  wait N ms before the started report
 //   PERCHBOX_MALFORMED=a,b    malformed reports first: short, long, noterm,
 //                             kind, closeempty, closelong, closeunterminated
+//   PERCHBOX_TEST_WIDGET=f    a library of its folder loaded beside the
+//                             widget library (gives a table row a class)
+//   NAVREL_FATAL_LOG=path     every fatal exception is written there, also
+//                             the ones the platform swallows in a window
+//                             procedure reached from another process
 #include "ContainerProtocol.h"
 #include "ContainerWindow.h"
+#include "FatalException.h"
 #include "HostedWidget.h"
 #include "PeerLog.h"
 
@@ -41,6 +52,43 @@
 #include <memory>
 
 namespace {
+
+char g_szFatalLog[MAX_PATH];
+
+LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
+{
+    if (!info || !info->ExceptionRecord || !testsupport::IsFatalExceptionCode(info->ExceptionRecord->ExceptionCode)) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    HANDLE file = CreateFileA(g_szFatalLog, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        char line[96];
+        int n = _snprintf(line, sizeof(line), "fatal exception 0x%08lX at %p\r\n",
+                          info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
+        DWORD written = 0;
+        if (n > 0) WriteFile(file, line, (DWORD)n, &written, nullptr);
+        CloseHandle(file);
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// The class library's loop: each message is offered to the widget's
+// pre-translation (its context menu, its keys) before it is dispatched.
+void RunLoop(IHostedWidget* pWidget)
+{
+    MSG msg;
+    for (;;) {
+        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got == 0) return;
+        // Not the end: another process can cause a failed receive, and
+        // ending here would let it end the widget.
+        if (got == -1) continue;
+        if (pWidget->PreTranslate(&msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
 
 std::string EnvText(const char* name)
 {
@@ -95,14 +143,23 @@ bool ReadSavedWidget(const std::string& file, ContainerOptions* options, std::st
     std::string path = CContainerWindow::ExecutingFolder() + file;
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) return false;
-    char line[700];
-    while (fgets(line, sizeof(line), f)) {
-        line[strcspn(line, "\r\n")] = '\0';
-        if (strncmp(line, "name=", 5) == 0) options->name = line + 5;
-        else if (strncmp(line, "id=", 3) == 0) options->identifier = line + 3;
-        else if (strncmp(line, "state=", 6) == 0) *state = line + 6;
-    }
+    // A library widget's state is a record of some thousand characters: a
+    // line is read whole, whatever its length.
+    std::string text;
+    char chunk[1024];
+    size_t n = 0;
+    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0) text.append(chunk, n);
     fclose(f);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (line.compare(0, 5, "name=") == 0) options->name = line.substr(5);
+        else if (line.compare(0, 3, "id=") == 0) options->identifier = line.substr(3);
+        else if (line.compare(0, 6, "state=") == 0) *state = line.substr(6);
+        start = end + 1;
+    }
     return !options->name.empty();
 }
 
@@ -110,6 +167,8 @@ bool ReadSavedWidget(const std::string& file, ContainerOptions* options, std::st
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    DWORD nLog = GetEnvironmentVariableA("NAVREL_FATAL_LOG", g_szFatalLog, sizeof(g_szFatalLog));
+    if (nLog > 0 && nLog < sizeof(g_szFatalLog)) AddVectoredExceptionHandler(1, OnException);
     const std::string args = Arguments(GetCommandLineA());
     PeerLog("start cmd=%s", args.c_str());
 
@@ -133,9 +192,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         Field(args, "id", &options.identifier);
     }
 
-    std::unique_ptr<IHostedWidget> widget(CreateHostedWidget(options.name.c_str(), options.identifier.c_str()));
+    std::string why;
+    std::unique_ptr<IHostedWidget> widget(
+        CreateHostedWidget(options.name.c_str(), options.identifier.c_str(), &why));
     if (!widget) {
-        PeerLog("no widget named %s", options.name.c_str());
+        PeerLog("not started (name %s, id %s): %s", options.name.c_str(), options.identifier.c_str(), why.c_str());
         return 2;
     }
     widget->SetID(options.userId.c_str());
@@ -151,11 +212,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
             (unsigned long)WindowToField(container.GetHwnd()));
     container.ReportStarted();
 
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    RunLoop(widget.get());
     if (!container.EndedByLauncher()) container.ReportEnded();
     widget->DestroyWidget();
     PeerLog("end");

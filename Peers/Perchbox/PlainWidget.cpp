@@ -10,24 +10,7 @@ namespace {
 
 const char kClassName[] = "PerchboxWidget";
 
-// The widgets that need a portal login (the names the launcher's login
-// flow looks for among the saved widgets).
-const char* const kLoginWidgets[] = {"XCM위젯", "날씨위젯", "X-Media위젯"};
-
 }  // namespace
-
-IHostedWidget* CreateHostedWidget(const char* pszName, const char* pszIdentifier)
-{
-    if (!pszName || !*pszName) return nullptr;
-    return new CPlainWidget(pszName, pszIdentifier ? pszIdentifier : "");
-}
-
-BOOL WidgetNeedsLogin(const char* pszName)
-{
-    for (const char* p : kLoginWidgets)
-        if (pszName && strcmp(p, pszName) == 0) return TRUE;
-    return FALSE;
-}
 
 CPlainWidget::CPlainWidget(const char* pszName, const char* pszIdentifier)
     : m_name(pszName),
@@ -114,10 +97,13 @@ void CPlainWidget::LoadSetting(const std::string& state)
     }
 }
 
-BOOL CPlainWidget::ClaimCloseAllBlock(void* p)
+BOOL CPlainWidget::TakeCloseAllName(WPARAM wParam, LPARAM lParam, std::string* pName)
 {
-    if (!p || p != m_pCloseAllBlock) return FALSE;
+    char* p = reinterpret_cast<char*>(wParam);
+    if (!p || p != m_pCloseAllBlock || lParam != CONTAINER_CLOSE_NAME_MAX) return FALSE;
     m_pCloseAllBlock = nullptr;
+    *pName = std::string(p, strnlen(p, CONTAINER_CLOSE_NAME_MAX - 1));
+    delete[] p;
     return TRUE;
 }
 

@@ -17,7 +17,8 @@ public:
     void SetNetworkState(int nState) override;
     std::string SaveSetting() const override;
     void LoadSetting(const std::string& state) override;
-    BOOL ClaimCloseAllBlock(void* p) override;
+    BOOL TakeCloseAllName(WPARAM wParam, LPARAM lParam, std::string* pName) override;
+    BOOL PreTranslate(MSG*) override { return FALSE; }
 
 private:
     CPlainWidget(const CPlainWidget&) = delete;
