@@ -488,6 +488,18 @@ def paint_bar_back(p, across="v", light="f4f6f9", mid="dde2e9", edge="9aa3b1"):
             p.draw.line([(j, 0), (j, p.h - 1)], fill=c + (255,))
 
 
+def paint_well(p, light="e4e8ee", deep="d5dbe3"):
+    """A panel's face: a shallow well sunk into the bar, shadowed along its
+    top and left, lit along its bottom and right. It is stretched a little
+    over the panel, so its edges stay one pixel wide."""
+    p.vgradient((0, 0, p.w, p.h), hexcolor(deep), hexcolor(light))
+    shade, lit = hexcolor("a4adba") + (255,), (255, 255, 255, 255)
+    p.draw.line([(0, 0), (p.w - 1, 0)], fill=shade)
+    p.draw.line([(0, 0), (0, p.h - 1)], fill=shade)
+    p.draw.line([(1, p.h - 1), (p.w - 1, p.h - 1)], fill=lit)
+    p.draw.line([(p.w - 1, 1), (p.w - 1, p.h - 1)], fill=lit)
+
+
 def paint_groove(p):
     """A separator: a dark line with a light one beside it, fading out at
     both ends (the ends are cut away)."""
@@ -764,8 +776,6 @@ def paint_more_button(p, state="normal"):
     _clear(p)
     L = Layer(p.w, p.h)
     top, bottom, border, ink = state_colours(state)
-    if state == "normal":
-        top, bottom, border, ink = hexcolor("59657a"), hexcolor("3b4454"), hexcolor("262d38"), hexcolor("ffffff")
     L.rrect((0, 0, p.w, p.h), 3, fill=border)
     L.vgradient((1, 1, p.w - 1, p.h - 1), 2, top if state != "down" else bottom,
                 bottom if state != "down" else top)
@@ -793,7 +803,7 @@ PAINTERS = {"panel": paint_panel, "menu_cap": paint_menu_cap,
             "menu_row": paint_menu_row, "button": paint_button,
             "icon": paint_icon, "badge": paint_badge, "dialog": paint_dialog,
             "login": paint_login, "logo": paint_logo, "message_icon": paint_message_icon,
-            "bar_back": paint_bar_back, "groove": paint_groove, "grip": paint_grip,
+            "bar_back": paint_bar_back, "well": paint_well, "groove": paint_groove, "grip": paint_grip,
             "bar_button": paint_bar_button, "signal": paint_signal, "portal": paint_portal,
             "menu_button": paint_menu_button, "hide_button": paint_hide_button,
             "more_button": paint_more_button, "service": paint_service}
