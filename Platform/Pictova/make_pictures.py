@@ -392,10 +392,6 @@ class Layer:
         self.img = Image.new("RGBA", (w * SUPER, h * SUPER), (0, 0, 0, 0))
         self.d = ImageDraw.Draw(self.img)
 
-    @staticmethod
-    def s(v):
-        return v * SUPER
-
     def box(self, b):
         x0, y0, x1, y1 = b
         return [x0 * SUPER, y0 * SUPER, x1 * SUPER - 1, y1 * SUPER - 1]
