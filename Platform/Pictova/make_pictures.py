@@ -403,9 +403,6 @@ class Layer:
     def ellipse(self, b, fill=None, outline=None, width=1):
         self.d.ellipse(self.box(b), fill=_rgba(fill), outline=_rgba(outline), width=int(width * SUPER))
 
-    def arc(self, b, start, end, ink, width=1):
-        self.d.arc(self.box(b), start, end, fill=_rgba(ink), width=int(width * SUPER))
-
     def poly(self, points, fill):
         self.d.polygon([(x * SUPER, y * SUPER) for x, y in points], fill=_rgba(fill))
 
@@ -497,8 +494,8 @@ def paint_well(p, light="e4e8ee", deep="d5dbe3"):
 
 
 def paint_groove(p):
-    """A separator: a dark line with a light one beside it, fading out at
-    both ends (the ends are cut away)."""
+    """A separator: a dark line with a light one beside it, stopping short
+    of both ends (the ends are cut away, the bar's face shows there)."""
     _clear(p)
     along_x = p.w >= p.h
     n = p.w if along_x else p.h
