@@ -374,6 +374,418 @@ def paint_message_icon(p, kind="info"):
                        box=box)
 
 
+# -- the launcher bar and its service panel --------------------------------------
+#
+# Drawn at SUPER times the size on a layer of their own and scaled down, so
+# marks and bars keep smooth edges at 16 to 42 pixels.
+
+ACCENT = "e27807"
+BAR_INK = "2b3340"
+
+
+class Layer:
+    """A see-through drawing surface SUPER times the picture's size whose
+    coordinates are given in picture pixels."""
+
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.img = Image.new("RGBA", (w * SUPER, h * SUPER), (0, 0, 0, 0))
+        self.d = ImageDraw.Draw(self.img)
+
+    def box(self, b):
+        x0, y0, x1, y1 = b
+        return [x0 * SUPER, y0 * SUPER, x1 * SUPER - 1, y1 * SUPER - 1]
+
+    def rrect(self, b, r, fill=None, outline=None, width=1):
+        self.d.rounded_rectangle(self.box(b), r * SUPER, fill=_rgba(fill), outline=_rgba(outline),
+                                 width=int(width * SUPER))
+
+    def ellipse(self, b, fill=None, outline=None, width=1):
+        self.d.ellipse(self.box(b), fill=_rgba(fill), outline=_rgba(outline), width=int(width * SUPER))
+
+    def poly(self, points, fill):
+        self.d.polygon([(x * SUPER, y * SUPER) for x, y in points], fill=_rgba(fill))
+
+    def line(self, points, ink, width=1):
+        self.d.line([(x * SUPER, y * SUPER) for x, y in points], fill=_rgba(ink), width=int(width * SUPER),
+                    joint="curve")
+
+    def vgradient(self, b, r, top, bottom):
+        """A rounded box filled with a top-to-bottom gradient."""
+        x0, y0, x1, y1 = (int(round(v)) for v in self.box(b))
+        grad = Image.new("RGBA", (x1 - x0 + 1, y1 - y0 + 1))
+        gd = ImageDraw.Draw(grad)
+        span = max(1, y1 - y0)
+        for y in range(y1 - y0 + 1):
+            gd.line([(0, y), (x1 - x0, y)], fill=mix(top, bottom, y / span) + (255,))
+        mask = Image.new("L", grad.size, 0)
+        ImageDraw.Draw(mask).rounded_rectangle([0, 0, grad.width - 1, grad.height - 1], r * SUPER, fill=255)
+        self.img.paste(grad, (x0, y0), mask)
+
+    def text(self, xy, text, size, ink, bold=True, anchor="mm"):
+        self.d.text((xy[0] * SUPER, xy[1] * SUPER), text, font=font(int(size * SUPER), bold),
+                    fill=_rgba(ink), anchor=anchor)
+
+    def fitted_text(self, box, text, size, ink, bold=True, dy=0):
+        x0, y0, x1, y1 = box
+        while size > 6 and font(int(size * SUPER), bold).getlength(text) > (x1 - x0) * SUPER:
+            size -= 0.5
+        self.text(((x0 + x1) / 2, (y0 + y1) / 2 + dy), text, size, ink, bold)
+
+    def onto(self, p):
+        p.img.alpha_composite(self.img.resize((p.w, p.h), Image.LANCZOS))
+
+
+def _rgba(c):
+    if c is None:
+        return None
+    if isinstance(c, str):
+        c = hexcolor(c)
+    return tuple(c) + (255,) if len(c) == 3 else tuple(c)
+
+
+def _clear(p):
+    p.img.paste((0, 0, 0, 0), (0, 0, p.w, p.h))
+    p.keyed = True
+
+
+def lighter(c, t):
+    return mix(c, (255, 255, 255), t)
+
+
+def darker(c, t):
+    return mix(c, (0, 0, 0), t)
+
+
+def paint_bar_back(p, across="v", light="f4f6f9", mid="dde2e9", edge="9aa3b1"):
+    """The bar's face. It is stretched along the bar, so it changes only
+    across it: light on the outer side, a shade on the inner side and a
+    dark line where the bar meets the desktop."""
+    lo, hi, ed = hexcolor(light), hexcolor(mid), hexcolor(edge)
+    # "v": across is downward (a bar at the top), "h": rightward (at the
+    # left); a trailing "-" turns it round (bottom, right).
+    flip = across.endswith("-")
+    across = across[0]
+    n = p.h if across == "v" else p.w
+    for j in range(n):
+        i = n - 1 - j if flip else j
+        t = i / max(1, n - 1)
+        c = mix(lo, hi, t)
+        if i == 0:
+            c = (255, 255, 255)
+        if i == n - 1:
+            c = ed
+        if across == "v":
+            p.draw.line([(0, j), (p.w - 1, j)], fill=c + (255,))
+        else:
+            p.draw.line([(j, 0), (j, p.h - 1)], fill=c + (255,))
+
+
+def paint_well(p, light="e4e8ee", deep="d5dbe3"):
+    """A panel's face: a shallow well sunk into the bar, shadowed along its
+    top and left, lit along its bottom and right. It is stretched a little
+    over the panel, so its edges stay one pixel wide."""
+    p.vgradient((0, 0, p.w, p.h), hexcolor(deep), hexcolor(light))
+    shade, lit = hexcolor("a4adba") + (255,), (255, 255, 255, 255)
+    p.draw.line([(0, 0), (p.w - 1, 0)], fill=shade)
+    p.draw.line([(0, 0), (0, p.h - 1)], fill=shade)
+    p.draw.line([(1, p.h - 1), (p.w - 1, p.h - 1)], fill=lit)
+    p.draw.line([(p.w - 1, 1), (p.w - 1, p.h - 1)], fill=lit)
+
+
+def paint_groove(p):
+    """A separator: a dark line with a light one beside it, stopping short
+    of both ends (the ends are cut away, the bar's face shows there)."""
+    _clear(p)
+    along_x = p.w >= p.h
+    n = p.w if along_x else p.h
+    dark, light = hexcolor("a4adba"), hexcolor("ffffff")
+    inset = max(3, n // 8)
+    for i in range(inset, n - inset):
+        if along_x:
+            p.img.putpixel((i, 0), dark + (255,))
+            if p.h > 1:
+                p.img.putpixel((i, 1), light + (255,))
+        else:
+            p.img.putpixel((0, i), dark + (255,))
+            if p.w > 1:
+                p.img.putpixel((1, i), light + (255,))
+
+
+def paint_grip(p, end="head"):
+    """The head of the bar is its grip (the bar is dragged by it): an orange
+    stripe with two rows of raised dots. The tail closes the bar with the
+    stripe alone."""
+    _clear(p)
+    across_x = p.w < p.h          # a horizontal bar: the stripe is upright
+    L = Layer(p.w, p.h)
+    acc = hexcolor(ACCENT)
+    if across_x:
+        L.vgradient((1, 3, p.w - 1, p.h - 3), 3, lighter(acc, 0.25), darker(acc, 0.1))
+    else:
+        L.vgradient((3, 1, p.w - 3, p.h - 1), 3, lighter(acc, 0.25), darker(acc, 0.1))
+    if end == "head":
+        n = (p.h if across_x else p.w) - 14
+        for k in range(0, n // 4):
+            along = 8 + k * 4
+            for c in (0.36, 0.64):
+                across = (p.w if across_x else p.h) * c
+                x, y = (across, along) if across_x else (along, across)
+                L.ellipse((x - 0.9, y - 0.9, x + 1.1, y + 1.1), fill=(255, 255, 255))
+    L.onto(p)
+
+
+def _tile(L, w, h, state, base, radius=None):
+    """A square skin button: a coloured tile, lit when the pointer is over it,
+    darker and one pixel lower when pressed. Returns the glyph's offset."""
+    r = radius if radius is not None else max(2, min(w, h) // 5)
+    c = hexcolor(base) if isinstance(base, str) else base
+    if state == "over":
+        L.rrect((0, 0, w, h), r, fill=hexcolor(ACCENT))
+        L.vgradient((1.5, 1.5, w - 1.5, h - 1.5), r - 1, lighter(c, 0.45), lighter(c, 0.1))
+    elif state == "down":
+        L.rrect((0, 0, w, h), r, fill=darker(c, 0.45))
+        L.vgradient((1, 1, w - 1, h - 1), r - 1, darker(c, 0.3), darker(c, 0.05))
+    else:
+        L.rrect((0, 0, w, h), r, fill=darker(c, 0.3))
+        L.vgradient((1, 1, w - 1, h - 1), r - 1, lighter(c, 0.3), darker(c, 0.05))
+        L.line([(r, 1.6), (w - r, 1.6)], lighter(c, 0.6), 0.8)
+    return 1 if state == "down" else 0
+
+
+def _glyph_globe(L, cx, cy, r, ink):
+    L.ellipse((cx - r, cy - r, cx + r, cy + r), outline=ink, width=r * 0.14)
+    L.ellipse((cx - r * 0.45, cy - r, cx + r * 0.45, cy + r), outline=ink, width=r * 0.12)
+    L.line([(cx, cy - r), (cx, cy + r)], ink, r * 0.12)
+    L.line([(cx - r, cy), (cx + r, cy)], ink, r * 0.12)
+    for dy in (-0.52, 0.52):
+        half = r * (1 - dy * dy) ** 0.5 * 0.98
+        L.line([(cx - half, cy + dy * r), (cx + half, cy + dy * r)], ink, r * 0.1)
+
+
+def _glyph_board(L, cx, cy, r, ink, paper):
+    """A notice board: a framed sheet on a stand with lines of writing and a pin."""
+    x0, y0, x1, y1 = cx - r, cy - r * 0.8, cx + r, cy + r * 0.55
+    L.line([(cx - r * 0.55, y1), (cx - r * 0.8, cy + r)], ink, r * 0.14)
+    L.line([(cx + r * 0.55, y1), (cx + r * 0.8, cy + r)], ink, r * 0.14)
+    L.rrect((x0, y0, x1, y1), r * 0.12, fill=paper, outline=ink, width=r * 0.13)
+    for k, frac in enumerate((0.3, 0.55, 0.8)):
+        yy = y0 + (y1 - y0) * frac
+        L.line([(x0 + r * 0.3, yy), (x1 - r * (0.3 if k < 2 else 0.8), yy)], ink, r * 0.1)
+    L.ellipse((cx - r * 0.16, y0 - r * 0.2, cx + r * 0.16, y0 + r * 0.12), fill=hexcolor("d83b3b"))
+
+
+def _glyph_remote(L, cx, cy, r, ink, screen):
+    """Remote control: a monitor with a pointer on it."""
+    x0, y0, x1, y1 = cx - r, cy - r * 0.8, cx + r, cy + r * 0.5
+    L.rrect((x0, y0, x1, y1), r * 0.12, fill=ink)
+    L.rrect((x0 + r * 0.14, y0 + r * 0.14, x1 - r * 0.14, y1 - r * 0.14), r * 0.05, fill=screen)
+    L.poly([(cx - r * 0.18, y1), (cx + r * 0.18, y1), (cx + r * 0.3, cy + r * 0.85), (cx - r * 0.3, cy + r * 0.85)], ink)
+    L.line([(cx - r * 0.55, cy + r * 0.88), (cx + r * 0.55, cy + r * 0.88)], ink, r * 0.14)
+    # The pointer, as on the remote screen.
+    px, py, s = cx - r * 0.15, y0 + r * 0.3, r * 0.75
+    L.poly([(px, py), (px, py + s), (px + s * 0.28, py + s * 0.74), (px + s * 0.48, py + s * 1.08),
+            (px + s * 0.62, py + s * 1.0), (px + s * 0.42, py + s * 0.68), (px + s * 0.74, py + s * 0.64)], ink)
+
+
+def _glyph_video(L, cx, cy, r, ink, hole):
+    """UCC video: a video camera with a play mark on its body."""
+    x0, y0, x1, y1 = cx - r, cy - r * 0.5, cx + r * 0.45, cy + r * 0.6
+    L.rrect((x0, y0, x1, y1), r * 0.16, fill=ink)
+    L.poly([(x1 - r * 0.05, cy + r * 0.05), (cx + r, cy - r * 0.42), (cx + r, cy + r * 0.52)], ink)
+    L.ellipse((x0 + r * 0.05, y0 - r * 0.55, x0 + r * 0.6, y0 + r * 0.02), fill=ink)
+    L.ellipse((x0 + r * 0.62, y0 - r * 0.55, x0 + r * 1.17, y0 + r * 0.02), fill=ink)
+    m = (x0 + x1) / 2
+    L.poly([(m - r * 0.22, cy - r * 0.25), (m - r * 0.22, cy + r * 0.35), (m + r * 0.3, cy + r * 0.05)], hole)
+
+
+def _glyph_home(L, cx, cy, r, ink, door):
+    """Personal web page: a house."""
+    L.poly([(cx, cy - r), (cx + r, cy - r * 0.05), (cx + r * 0.72, cy - r * 0.05), (cx + r * 0.72, cy + r * 0.85),
+            (cx - r * 0.72, cy + r * 0.85), (cx - r * 0.72, cy - r * 0.05), (cx - r, cy - r * 0.05)], ink)
+    L.rrect((cx + r * 0.38, cy - r * 0.85, cx + r * 0.62, cy - r * 0.3), 0.2, fill=ink)
+    L.rrect((cx - r * 0.2, cy + r * 0.25, cx + r * 0.2, cy + r * 0.85), 0.3, fill=door)
+    L.rrect((cx - r * 0.55, cy + r * 0.05, cx - r * 0.3, cy + r * 0.3), 0.1, fill=door)
+
+
+SERVICES = {
+    # colour of the tile, glyph
+    "board": ("3e9b4f", _glyph_board),
+    "remote": ("2f6fc4", _glyph_remote),
+    "video": ("d2473a", _glyph_video),
+    "home": ("e5890f", _glyph_home),
+}
+
+
+def paint_service(p, kind="board", state="normal", label=None):
+    """A service button of the service panel: the service's own mark on a
+    tile of its colour, its name in small letters under the mark."""
+    _clear(p)
+    colour, glyph = SERVICES.get(kind, SERVICES["board"])
+    L = Layer(p.w, p.h)
+    dy = _tile(L, p.w, p.h, state, colour)
+    white = (255, 255, 255)
+    tile = hexcolor(colour)
+    hole = lighter(tile, 0.15) if state != "down" else darker(tile, 0.15)
+    if label:
+        cx, cy, r = p.w / 2, p.h * 0.4 + dy, p.h * 0.26
+    else:
+        cx, cy, r = p.w / 2, p.h / 2 + dy, p.h * 0.32
+    if kind == "board":
+        glyph(L, cx, cy, r, white, lighter(tile, 0.9))
+    else:
+        glyph(L, cx, cy, r, white, hole)
+    if label:
+        L.fitted_text((2, p.h * 0.72, p.w - 2, p.h - 2), label, p.h * 0.2, white, dy=dy)
+    L.onto(p)
+
+
+def paint_bar_button(p, glyph="xcm", state="normal"):
+    """A round-cornered button of the bar itself: the connection manager's
+    name or the browser's globe."""
+    _clear(p)
+    L = Layer(p.w, p.h)
+    if glyph == "globe":
+        dy = _tile(L, p.w, p.h, state, "3a86d8")
+        _glyph_globe(L, p.w / 2, p.h / 2 + dy, p.h * 0.3, (255, 255, 255))
+    else:
+        dy = _tile(L, p.w, p.h, state, "24467e")
+        L.fitted_text((3, 0, p.w - 3, p.h), "XCM", p.h * 0.36, (255, 255, 255), dy=dy - p.h * 0.02)
+        L.line([(p.w * 0.28, p.h * 0.72 + dy), (p.w * 0.72, p.h * 0.72 + dy)], hexcolor(ACCENT), p.h * 0.06)
+    L.onto(p)
+
+
+def paint_signal(p, level="0"):
+    """The signal level as five rising bars, as many lit as the level (0 no
+    signal ... 5 full); -1 (idle) shows them empty with a pause mark, -2
+    (no connection manager, or its answer failed) with a red cross."""
+    _clear(p)
+    n = int(level)
+    L = Layer(p.w, p.h)
+    L.rrect((0, 0, p.w, p.h), 5, fill=hexcolor("a9b1bd"))
+    L.vgradient((1, 1, p.w - 1, p.h - 1), 4, (255, 255, 255), hexcolor("e6eaf0"))
+    lit = hexcolor("2f9e5b") if n >= 3 else hexcolor(ACCENT) if n >= 1 else None
+    off = hexcolor("cfd5de")
+    m = p.w * 0.16
+    gap = p.w * 0.045
+    bw = (p.w - 2 * m - 4 * gap) / 5
+    base = p.h * 0.8
+    top = p.h * 0.2
+    for i in range(5):
+        x = m + i * (bw + gap)
+        hgt = (base - top) * (i + 1) / 5
+        fill = lit if lit and i < n else off
+        L.rrect((x, base - hgt, x + bw, base), min(1, bw / 3), fill=fill)
+    if n == -2:
+        c, s = (p.w * 0.28, p.h * 0.3), p.w * 0.14
+        L.line([(c[0] - s, c[1] - s), (c[0] + s, c[1] + s)], hexcolor("d83b3b"), p.w * 0.07)
+        L.line([(c[0] + s, c[1] - s), (c[0] - s, c[1] + s)], hexcolor("d83b3b"), p.w * 0.07)
+    elif n == -1:
+        c, s = (p.w * 0.28, p.h * 0.3), p.w * 0.1
+        for dx in (-0.45, 0.45):
+            L.line([(c[0] + dx * s, c[1] - s), (c[0] + dx * s, c[1] + s)], hexcolor("7a8596"), p.w * 0.06)
+    L.onto(p)
+
+
+def paint_portal(p):
+    """The portal button: the portal's name on its orange tile, with the
+    mark of the login dialog's logo (rising bars) beside or above it."""
+    _clear(p)
+    L = Layer(p.w, p.h)
+    acc = hexcolor(ACCENT)
+    L.rrect((0, 0, p.w, p.h), 5, fill=darker(acc, 0.25))
+    L.vgradient((1, 1, p.w - 1, p.h - 1), 4, lighter(acc, 0.3), acc)
+    white = (255, 255, 255)
+    wide = p.w > p.h * 1.6
+    if wide:
+        bx, base, bw, hgt = p.h * 0.38, p.h * 0.76, p.h * 0.13, p.h * 0.52
+        for i in range(3):
+            h = hgt * (i + 1) / 3
+            L.rrect((bx + i * bw * 1.7, base - h, bx + i * bw * 1.7 + bw, base), 0.3, fill=white)
+        left = bx + 3 * bw * 1.7 + 2
+        L.fitted_text((left, 0, p.w - 4, p.h), "NAVREL", p.h * 0.62, white, dy=0.5)
+    else:
+        bw, base = p.w * 0.09, p.h * 0.48
+        x = p.w / 2 - (bw * 1.7 * 2 + bw) / 2
+        for i in range(3):
+            h = p.h * 0.3 * (i + 1) / 3
+            L.rrect((x + i * bw * 1.7, base - h, x + i * bw * 1.7 + bw, base), 0.3, fill=white)
+        L.fitted_text((2, p.h * 0.55, p.w - 2, p.h * 0.9), "NAVREL", p.h * 0.27, white)
+    L.onto(p)
+
+
+def paint_menu_button(p, state="normal"):
+    """The menu button: the word "메뉴" with a menu mark (three lines) where
+    the button is wide enough, and the drop-down arrow."""
+    paint_button(p, state)
+    _, _, _, ink = state_colours(state)
+    L = Layer(p.w, p.h)
+    dy = 1 if state == "down" else 0
+    cy = p.h / 2 + dy
+    if p.w >= 50:
+        x0 = p.w * 0.16
+        for k in (-1, 0, 1):
+            L.line([(x0, cy + k * 3.2), (x0 + 9, cy + k * 3.2)], ink, 1.5)
+        L.fitted_text((x0 + 11, 0, p.w - 14, p.h), "메뉴", p.h * 0.62, ink, dy=dy)
+        ax = p.w - 11
+        L.poly([(ax, cy - 1.5), (ax + 6, cy - 1.5), (ax + 3, cy + 2)], ink)
+    else:
+        L.fitted_text((1, 0, p.w - 1, p.h), "메뉴", p.h * 0.6, ink, dy=dy)
+    L.onto(p)
+
+
+def paint_hide_button(p, edge="top", state="normal"):
+    """The hide button: an arrow pointing to the edge the bar slides into,
+    against a line that stands for that edge."""
+    _clear(p)
+    L = Layer(p.w, p.h)
+    top, bottom, border, ink = state_colours(state)
+    L.rrect((0, 0, p.w, p.h), 3, fill=border)
+    L.vgradient((1, 1, p.w - 1, p.h - 1), 2, top if state != "down" else bottom,
+                bottom if state != "down" else top)
+    d = 0.5 if state == "down" else 0
+    w, h = p.w, p.h
+    s = w * 0.24
+    cx, cy = w / 2 + d, h / 2 + d
+    arrows = {
+        "top": ([(cx, cy - s), (cx + s * 1.2, cy + s * 0.6), (cx - s * 1.2, cy + s * 0.6)],
+                [(w * 0.22, h * 0.22), (w * 0.78, h * 0.22)]),
+        "bottom": ([(cx, cy + s), (cx + s * 1.2, cy - s * 0.6), (cx - s * 1.2, cy - s * 0.6)],
+                   [(w * 0.22, h * 0.78), (w * 0.78, h * 0.78)]),
+        "left": ([(cx - s, cy), (cx + s * 0.6, cy - s * 1.2), (cx + s * 0.6, cy + s * 1.2)],
+                 [(w * 0.22, h * 0.22), (w * 0.22, h * 0.78)]),
+        "right": ([(cx + s, cy), (cx - s * 0.6, cy - s * 1.2), (cx - s * 0.6, cy + s * 1.2)],
+                  [(w * 0.78, h * 0.22), (w * 0.78, h * 0.78)]),
+    }
+    tri, edge_line = arrows.get(edge, arrows["top"])
+    L.poly(tri, ink)
+    L.line([(x + d, y + d) for x, y in edge_line], ink, 1.4)
+    L.onto(p)
+
+
+def paint_more_button(p, state="normal"):
+    """The more button at the end of the service panel: a double arrow
+    along the bar (right on a horizontal bar, down on a vertical one)."""
+    _clear(p)
+    L = Layer(p.w, p.h)
+    top, bottom, border, ink = state_colours(state)
+    L.rrect((0, 0, p.w, p.h), 3, fill=border)
+    L.vgradient((1, 1, p.w - 1, p.h - 1), 2, top if state != "down" else bottom,
+                bottom if state != "down" else top)
+    d = 0.5 if state == "down" else 0
+    down = p.w > p.h
+    thin = min(p.w, p.h)
+    s = thin * 0.26
+    for k in (-1, 1):
+        if down:
+            cx, cy = p.w / 2 + d, p.h / 2 + k * s * 0.8 + d
+            L.line([(cx - s * 1.3, cy - s * 0.6), (cx, cy + s * 0.6), (cx + s * 1.3, cy - s * 0.6)], ink, thin * 0.13)
+        else:
+            cx, cy = p.w / 2 + k * s * 0.8 + d, p.h / 2 + d
+            L.line([(cx - s * 0.6, cy - s * 1.3), (cx + s * 0.6, cy), (cx - s * 0.6, cy + s * 1.3)], ink, thin * 0.13)
+    L.onto(p)
+
+
 def paint_placeholder(p, *args):
     """A row whose painter this script does not know: a labelled panel, so
     the picture still shows what it is for."""
@@ -383,7 +795,11 @@ def paint_placeholder(p, *args):
 PAINTERS = {"panel": paint_panel, "menu_cap": paint_menu_cap,
             "menu_row": paint_menu_row, "button": paint_button,
             "icon": paint_icon, "badge": paint_badge, "dialog": paint_dialog,
-            "login": paint_login, "logo": paint_logo, "message_icon": paint_message_icon}
+            "login": paint_login, "logo": paint_logo, "message_icon": paint_message_icon,
+            "bar_back": paint_bar_back, "well": paint_well, "groove": paint_groove, "grip": paint_grip,
+            "bar_button": paint_bar_button, "signal": paint_signal, "portal": paint_portal,
+            "menu_button": paint_menu_button, "hide_button": paint_hide_button,
+            "more_button": paint_more_button, "service": paint_service}
 
 
 # -- the table -----------------------------------------------------------------
