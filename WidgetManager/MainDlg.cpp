@@ -459,8 +459,7 @@ BOOL CMainDlg::CheckAndStartUpdate(int nMode)
 
 BOOL CMainDlg::VersionUpdate(int nMode)
 {
-    if (m_pUpdate) m_pUpdate->VersionUpdate(nMode);
-    return TRUE;
+    return m_pUpdate ? m_pUpdate->VersionUpdate(nMode) : FALSE;
 }
 
 // The bar's monitor thread asks; the check itself stays on this thread,
