@@ -37,7 +37,7 @@ class Bitmap;
 #define CONNW_ADAPTER_VALUE "XcmAdapterKeyword"
 #define CONNW_DEFAULT_ADAPTER_KEYWORD "Navrel"
 
-class CConnStatusWidget : public CAbsWidget {
+class VEXO_API CConnStatusWidget : public CAbsWidget {
 public:
     CConnStatusWidget();
     ~CConnStatusWidget() override;
