@@ -297,3 +297,67 @@ TEST_F(ConnStatusWidgetTest, CloseJoinsBothThreadsFadesAndKeepsTheAlpha)
 }
 
 }  // namespace
+
+namespace {
+
+const char kManagerPath[] = "C:\\Program Files\\Tarvo-Navrel\\NavrelCM\\XCM.exe";
+const ULONG_PTR kManagerCommand = 0x5843;
+
+// The stand-in connection manager in its installed place, on the other side
+// of WM_COPYDATA.
+class StandInManager {
+public:
+    bool Start(const std::string& args)
+    {
+        m_record = testsupport::ScratchDir("connstatus-xcm") + "\\xcm.log";
+        if (!m_process.Start(kManagerPath, "\"record:" + m_record + "\" " + args)) return false;
+        return PumpUntil([] { return FindWindowA(XCSM_WINDOW_CLASS, NULL) != NULL; }, 15000);
+    }
+    bool Command(const std::string& text)
+    {
+        HWND h = FindWindowA(XCSM_WINDOW_CLASS, NULL);
+        if (!h) return false;
+        COPYDATASTRUCT cds = {kManagerCommand, (DWORD)text.size(), const_cast<char*>(text.data())};
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutA(h, WM_COPYDATA, 0, (LPARAM)&cds, SMTO_NORMAL, 10000, &result) != 0;
+    }
+    const std::string& Record() const { return m_record; }
+    ~StandInManager() { m_process.Stop(); }
+
+private:
+    testsupport::PeerProcess m_process;
+    std::string m_record;
+};
+
+TEST_F(ConnStatusWidgetTest, StandInManagerConnectsAndDisconnects)
+{
+    StandInManager manager;
+    ASSERT_TRUE(manager.Start("state:0 rssi:3"));
+    Create();
+    ASSERT_TRUE(testsupport::WaitForLine(manager.Record(), "GET_NETWORK_STATE", 5000));
+    EXPECT_TRUE(testsupport::HasLine(manager.Record(), "IM_WIDGET"));
+    EXPECT_TRUE(m_widget->HasDrawnText("Tarvo NAVREL 접속안됨"));
+
+    ASSERT_TRUE(manager.Command("set state 1"));
+    ASSERT_TRUE(manager.Command("event NETWORK_CONNECTION i:connected=1"));
+    ASSERT_TRUE(WaitText("Tarvo NAVREL 접속중"));
+    ASSERT_TRUE(PumpUntil([&] { return m_widget->IsPolling() != FALSE; }, 5000));
+    DWORD thread = m_widget->PollThreadId();
+    // A second connection notice asks for the tick count again: still one thread.
+    ASSERT_TRUE(manager.Command("event NETWORK_CONNECTION i:connected=1"));
+    ASSERT_TRUE(PumpUntil([&] { return m_widget->GetRxRate() != "0bps"; }, 5000));
+    EXPECT_EQ(thread, m_widget->PollThreadId());
+
+    // Garbage from the real manager's window reaches the client; nothing breaks.
+    for (const char* raw : {"raw ff", "raw 0000ffff0000", "raw 00000006696e666f726d"}) ASSERT_TRUE(manager.Command(raw));
+    ASSERT_TRUE(manager.Command("event NETWORK_CONNECTION i:connected=0"));
+    ASSERT_TRUE(WaitText("Tarvo NAVREL 접속안됨"));
+    EXPECT_FALSE(m_widget->IsPolling());
+    EXPECT_STREQ("0bps", m_widget->GetRxRate());
+    EXPECT_EQ(0, m_widget->Relay()->GetQueuedCount());
+
+    m_widget.reset();
+    EXPECT_TRUE(testsupport::WaitForLine(manager.Record(), "UNREGSVC", 5000));
+}
+
+}  // namespace
