@@ -515,7 +515,8 @@ LRESULT CConnStatusWidget::OnTick(WPARAM, LPARAM)
     InterlockedExchange(&m_lTickPending, 0);
     if (!m_hDrawThread.IsValid()) return 0;
     m_nTickerX -= 2;
-    if (!m_bFrameReady) return 0;
+    // A hidden widget (its hide command) hands nothing over.
+    if (!m_bFrameReady || !::IsWindowVisible(m_hWnd)) return 0;
     DrawTicker();
     Present(&kTickerStrip);
     return 0;
