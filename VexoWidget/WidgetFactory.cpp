@@ -1,5 +1,6 @@
 #include "WidgetFactory.h"
 #include "AbsWidget.h"
+#include "ConnStatusWidget.h"
 #include "TellholdClient.h"
 #include "WidgetSummarry.h"
 
@@ -11,7 +12,7 @@ const int kRows = 6;
 
 // In table order: picture frame, clock, weather, connection status, search,
 // media. Each widget's class puts its creator here when it joins the library.
-PFN_CREATE_WIDGET g_creators[kRows] = {NULL, NULL, NULL, NULL, NULL, NULL};
+PFN_CREATE_WIDGET g_creators[kRows] = {NULL, NULL, NULL, &CConnStatusWidget::Create, NULL, NULL};
 
 void Log(int nLine, LPCSTR pszTag, LPCSTR pszText, int nNumber)
 {

@@ -1,0 +1,75 @@
+// The connection-status widget hosted in its own process, as the container
+// hosts it: it comes up from the widget table by its GUID, takes hostile
+// copy-data from this foreign process without a fatal exception (the host
+// records even the ones the platform swallows), and closing it ends both
+// of its threads and the process.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kRowId[] = "{1CF1FF6F-7875-4ba7-AA89-E7A25D5283C6}";
+
+struct Search {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK OnTopWindow(HWND h, LPARAM lp)
+{
+    Search* p = reinterpret_cast<Search*>(lp);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(h, &owner);
+    if (owner == p->pid && (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_LAYERED) && IsWindowVisible(h)) {
+        p->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindWidgetWindow(DWORD pid)
+{
+    Search s = {pid, NULL};
+    EnumWindows(&OnTopWindow, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+TEST(ConnStatusHost, HostileCopyDataThenCloseEndsTheProcess)
+{
+    std::string dir = testsupport::ScratchDir("connstatus-host");
+    std::string fatal = dir + "\\fatal.log";
+    SetEnvironmentVariableA("NAVREL_FATAL_LOG", fatal.c_str());
+    testsupport::PeerProcess host;
+    bool started = host.Start("Perchbox.exe", std::string("vexo name:/id:") + kRowId + "/myid:", dir);
+    SetEnvironmentVariableA("NAVREL_FATAL_LOG", nullptr);
+    ASSERT_TRUE(started);
+    HWND widget = NULL;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return (widget = FindWidgetWindow(host.Pid())) != NULL; }, 15000));
+    RECT rc;
+    GetWindowRect(widget, &rc);
+    EXPECT_EQ(305, rc.right - rc.left);
+    EXPECT_EQ(239, rc.bottom - rc.top);
+
+    testsupport::RecordingWindow stray;
+    std::vector<BYTE> garbage(100000, 0xA5);
+    for (DWORD size : {1u, 7u, 64u, 65536u, 100000u}) {
+        COPYDATASTRUCT cds = {0x401, size, garbage.data()};
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(widget, WM_COPYDATA, (WPARAM)stray.Hwnd(), (LPARAM)&cds, SMTO_NORMAL, 5000, &result);
+        SendMessageTimeoutA(widget, WM_COPYDATA, (WPARAM)widget, (LPARAM)&cds, SMTO_NORMAL, 5000, &result);
+    }
+    // Forged replies and manager data: the widget frees only what it made.
+    PostMessageA(widget, WM_APP + 1, 100, 0x12345678);
+    PostMessageA(widget, WM_USER + 2, 0, 0x12345678);
+    EXPECT_TRUE(IsWindow(widget));
+
+    PostMessageA(widget, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, host.Wait(15000));
+    EXPECT_EQ("", testsupport::ReadFileText(fatal));
+}
+
+}  // namespace
