@@ -44,7 +44,7 @@ TEST(ConnStatusHost, HostileCopyDataThenCloseEndsTheProcess)
     std::string fatal = dir + "\\fatal.log";
     SetEnvironmentVariableA("NAVREL_FATAL_LOG", fatal.c_str());
     testsupport::PeerProcess host;
-    bool started = host.Start("Perchbox.exe", std::string("vexo name:/id:") + kRowId + "/myid:", dir);
+    bool started = host.Start("Perchbox.exe", std::string("name:XCM위젯/id:") + kRowId + "/myid:", dir);
     SetEnvironmentVariableA("NAVREL_FATAL_LOG", nullptr);
     ASSERT_TRUE(started);
     HWND widget = NULL;
