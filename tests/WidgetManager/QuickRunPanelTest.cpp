@@ -12,6 +12,7 @@
 #include "QuickRunList.h"
 #include "QuickRunPanelDlg.h"
 #include "ServicePanelDlg.h"
+#include "SkinIconStrip.h"
 #include "TestSupport.h"
 
 #include <shellapi.h>
@@ -635,6 +636,47 @@ TEST_F(QuickRunPanelTest, LayoutsKeepTheNumberOfLiveBitmapsFlat)
     for (HBITMAP h : last) EXPECT_NE(OBJ_BITMAP, (int)GetObjectType(h));
 }
 
+TEST_F(QuickRunPanelTest, TheMoreButtonOffersExactlyTheHiddenItems)
+{
+    MakePanel(200, 44);
+    Drop({File("1.txt"), File("2.txt"), File("3.txt"), File("4.txt"), File("5.txt"), File("6.txt"), File("7.txt"),
+          File("8.txt")});
+    CSkinIconStrip* strip = new CSkinIconStrip(nullptr);
+    m_pPanel->FillIconStrip(strip);
+    ASSERT_EQ(3, (int)strip->m_arrItems.GetSize());
+    const CSkinMenuItem* first = (const CSkinMenuItem*)strip->m_arrItems[0];
+    const CSkinMenuItem* second = (const CSkinMenuItem*)strip->m_arrItems[1];
+    EXPECT_EQ(1006u, first->m_nID);
+    EXPECT_EQ(std::string("6"), (LPCSTR)first->m_strText);
+    EXPECT_EQ(1007u, second->m_nID);
+    EXPECT_NE(nullptr, first->m_hbmImage[0]);
+    EXPECT_NE(nullptr, first->m_hbmImage[2]);
+    delete strip;  // never shown, so it has no window to delete it
+}
+
+TEST_F(QuickRunPanelTest, SizeKeepsItsMinimumAndHitTestFollowsTheDock)
+{
+    MakePanel();
+    m_pPanel->SetWindowPos(nullptr, 0, 0, 50, 44, SWP_NOZORDER | SWP_NOMOVE);
+    EXPECT_EQ(70, m_pPanel->m_nWidth);
+    m_pPanel->SetWindowPos(nullptr, 0, 0, 300, 44, SWP_NOZORDER | SWP_NOMOVE);
+    EXPECT_EQ(300, m_pPanel->m_nWidth);
+
+    struct Case {
+        DWORD mode;
+        LRESULT hit;
+    };
+    const Case cases[] = {{0x0002, HTCLIENT}, {0x0001, HTCLIENT}, {0x0100, HTCAPTION}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        RegWriteDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvo Navrel\\BrimWidget\\Manager", "DeskBar", c.mode);
+        CLauncherSettings::DeleteInstance();
+        RECT rc;
+        GetWindowRect(m_pPanel->GetSafeHwnd(), &rc);
+        EXPECT_EQ(c.hit, SendMessageA(m_pPanel->GetSafeHwnd(), WM_NCHITTEST, 0, MAKELPARAM(rc.left + 5, rc.top + 5)));
+    }
+}
+
 TEST_F(QuickRunPanelTest, DraggingOutRemovesTheEntryOnlyWhenTheFileWasTaken)
 {
     MakePanel();
@@ -682,7 +724,7 @@ TEST_F(QuickRunPanelTest, AClickStartsTheDroppedProgramThroughItsShortcut)
 
 TEST_F(QuickRunPanelTest, TheBarAtTheTopWithServicesAndQuickRunItems)
 {
-    RegWriteDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvo Navrel\\BrimWidget", "DeskBar", 0x1012);
+    RegWriteDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvo Navrel\\BrimWidget\\Manager", "DeskBar", 0x1012);
     CServicePanelDlg services(&m_bar, BinDir().c_str(), &m_bar.m_wnd);
     ASSERT_TRUE(services.CreatePanel(&m_bar.m_wnd));
     services.SetWindowPos(nullptr, 0, 0, 200, 52, SWP_NOZORDER | SWP_SHOWWINDOW);
