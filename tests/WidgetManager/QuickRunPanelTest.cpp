@@ -569,6 +569,44 @@ TEST_F(QuickRunPanelTest, DeletingRemovesOnlyOurOwnFile)
     EXPECT_EQ(0, SavedCount());
 }
 
+TEST_F(QuickRunPanelTest, TheContextMenuOpensOrDeletesTheItem)
+{
+    MakePanel();
+    Drop({File("report.txt"), File("notes.txt")});
+    ASSERT_EQ(2u, Items().size());
+    const std::string link = Items()[1]->szPath;
+    // A real right click on the second button.
+    HWND button = Items()[1]->pButton->GetSafeHwnd();
+    PostMessageA(button, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 10));
+    PostMessageA(button, WM_RBUTTONUP, 0, MAKELPARAM(10, 10));
+    CSkinPopupMenu* menu = nullptr;
+    PumpUntil([&] {
+        for (HWND h = GetTopWindow(nullptr); h; h = GetNextWindow(h, GW_HWNDNEXT)) {
+            menu = dynamic_cast<CSkinPopupMenu*>(CWnd::FromHandlePermanent(h));
+            if (menu && IsWindowVisible(h)) return true;
+        }
+        menu = nullptr;
+        return false;
+    }, 5000);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_EQ(2, (int)menu->m_arrItems.GetSize());
+    const CSkinMenuItem* open = (const CSkinMenuItem*)menu->m_arrItems[0];
+    const CSkinMenuItem* remove = (const CSkinMenuItem*)menu->m_arrItems[1];
+    EXPECT_STREQ("열기", (LPCSTR)open->m_strText);
+    EXPECT_EQ(1002u, open->m_nID);  // choosing it launches the item itself
+    EXPECT_STREQ("삭제", (LPCSTR)remove->m_strText);
+    EXPECT_EQ((UINT)IDM_QUICKRUN_DELETE, remove->m_nID);
+    EXPECT_EQ(1002, m_pPanel->m_nMenuItemID);
+    menu->DestroyWindow();
+
+    // What the menu posts when "삭제" is chosen.
+    PostMessageA(m_pPanel->GetSafeHwnd(), WM_COMMAND, IDM_QUICKRUN_DELETE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Items().size() == 1; }, 5000));
+    EXPECT_FALSE(FileExists(link));
+    EXPECT_EQ(nullptr, GetDlgItem(m_pPanel->GetSafeHwnd(), 1002));
+    EXPECT_EQ(1, SavedCount());
+}
+
 TEST_F(QuickRunPanelTest, TheLowestFreeIdIsReused)
 {
     MakePanel();
