@@ -327,6 +327,9 @@ private:
             m.wParam = wp;
             self->m_records.push_back(m);
         }
+        // A caption press would start the platform's modal move loop.
+        if (msg == WM_NCLBUTTONDOWN || msg == WM_LBUTTONDOWN || msg == WM_NCRBUTTONUP || msg == WM_RBUTTONUP)
+            return 0;
         return DefWindowProcA(h, msg, wp, lp);
     }
 };
@@ -713,6 +716,37 @@ TEST_F(QuickRunPanelTest, SizeKeepsItsMinimumAndHitTestFollowsTheDock)
         GetWindowRect(m_pPanel->GetSafeHwnd(), &rc);
         EXPECT_EQ(c.hit, SendMessageA(m_pPanel->GetSafeHwnd(), WM_NCHITTEST, 0, MAKELPARAM(rc.left + 5, rc.top + 5)));
     }
+}
+
+TEST_F(QuickRunPanelTest, PressesOnTheBackgroundGoToTheBar)
+{
+    MakePanel();
+    struct Case {
+        UINT msg;
+        WPARAM wParam;
+        BOOL consumed;
+    };
+    const Case cases[] = {
+        {WM_NCLBUTTONDOWN, HTCAPTION, TRUE}, {WM_NCLBUTTONDOWN, HTCLIENT, TRUE}, {WM_LBUTTONDOWN, MK_LBUTTON, TRUE},
+        {WM_NCRBUTTONUP, HTCAPTION, TRUE},   {WM_RBUTTONUP, 0, TRUE},            {WM_MOUSEMOVE, 0, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msg);
+        m_bar.m_records.clear();
+        MSG msg = {m_pPanel->GetSafeHwnd(), c.msg, c.wParam, MAKELPARAM(3, 3), 0, {0, 0}};
+        EXPECT_EQ(c.consumed, m_pPanel->PreTranslateMessage(&msg));
+        auto arrived = [&] {
+            for (const MSG& m : m_bar.m_records)
+                if (m.message == c.msg && m.wParam == c.wParam) return true;
+            return false;
+        };
+        if (c.consumed) {
+            EXPECT_TRUE(PumpUntil(arrived, 5000));
+        }
+    }
+    // A button's own presses stay with the button.
+    MSG onButton = {GetDlgItem(m_pPanel->GetSafeHwnd(), IDC_QUICKRUN_MORE), WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {0, 0}};
+    EXPECT_FALSE(m_pPanel->PreTranslateMessage(&onButton));
 }
 
 TEST_F(QuickRunPanelTest, DraggingOutRemovesTheEntryOnlyWhenTheFileWasTaken)
