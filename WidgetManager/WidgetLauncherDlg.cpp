@@ -59,7 +59,10 @@ int EdgeColumn(int nEdge)
 
 void SetStripImages(CHButtonEx* pButton, int nFirst)
 {
-    if (pButton && pButton->GetSafeHwnd()) pButton->SetImage(nFirst, nFirst + 1, nFirst + 2, 0, 1);
+    if (pButton == NULL || pButton->GetSafeHwnd() == NULL) return;
+    pButton->SetImage(nFirst, nFirst + 1, nFirst + 2, 0, 1);
+    // The pictures' rounded corners are magenta, like the widget buttons'.
+    pButton->SetTranseparent(RGB(255, 0, 255), TRUE, TRUE);
 }
 
 RECT MakeRect(int x, int y, int cx, int cy)

@@ -733,20 +733,41 @@ TEST_F(WidgetStripTest, TheContextMenuOffersRunRemoveAndCloseAndRemovesTheWidget
 {
     SaveList({"액자위젯", "시계위젯", "날씨위젯"});
     MakeStrip();
-    List()->FindById(2002)->nRunning = 2;
-    HWND hButton = Button(2002);
-    PostMessageA(hButton, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
-    PostMessageA(hButton, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
-    CSkinPopupMenu* pMenu = WaitForPopup<CSkinPopupMenu>();
-    ASSERT_NE(nullptr, pMenu);
-    ASSERT_EQ(3, (int)pMenu->m_arrItems.GetSize());
-    EXPECT_STREQ("시계위젯 실행하기", (LPCSTR)((CSkinMenuItem*)pMenu->m_arrItems[0])->m_strText);
-    EXPECT_STREQ("시계위젯 제거하기", (LPCSTR)((CSkinMenuItem*)pMenu->m_arrItems[1])->m_strText);
-    EXPECT_STREQ("시계위젯 그룹 종료하기", (LPCSTR)((CSkinMenuItem*)pMenu->m_arrItems[2])->m_strText);
-    EXPECT_EQ(2002, m_pStrip->m_nMenuWidgetID);
-    RedrawWindow(pMenu->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    testsupport::SaveWindowBitmap(pMenu->GetSafeHwnd(), "strip-context-menu.png");
-    pMenu->DestroyWindow();
+    struct Case {
+        int running;
+        const char* close;
+        BOOL enabled;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {0, "시계위젯 종료하기", FALSE, "strip-context-menu.png"},
+        {2, "시계위젯 그룹 종료하기", TRUE, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.running);
+        List()->FindById(2002)->nRunning = c.running;
+        // A real right click on the button: the strip opens its menu for it.
+        HWND hButton = Button(2002);
+        PostMessageA(hButton, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
+        PostMessageA(hButton, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
+        CSkinPopupMenu* pMenu = WaitForPopup<CSkinPopupMenu>();
+        ASSERT_NE(nullptr, pMenu);
+        ASSERT_EQ(3, (int)pMenu->m_arrItems.GetSize());
+        const CSkinMenuItem* items[3];
+        for (int i = 0; i < 3; ++i) items[i] = (const CSkinMenuItem*)pMenu->m_arrItems[i];
+        EXPECT_STREQ("시계위젯 실행하기", (LPCSTR)items[0]->m_strText);
+        EXPECT_STREQ("시계위젯 제거하기", (LPCSTR)items[1]->m_strText);
+        EXPECT_STREQ(c.close, (LPCSTR)items[2]->m_strText);
+        EXPECT_EQ((UINT)IDC_WIDGET_CLOSE, items[2]->m_nID);
+        EXPECT_TRUE(items[0]->m_bEnabled && items[1]->m_bEnabled);
+        EXPECT_EQ(c.enabled, items[2]->m_bEnabled);
+        EXPECT_EQ(2002, m_pStrip->m_nMenuWidgetID);
+        if (c.shot) {
+            RedrawWindow(pMenu->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            testsupport::SaveWindowBitmap(pMenu->GetSafeHwnd(), c.shot);
+        }
+        pMenu->DestroyWindow();
+    }
 
     // "그룹 종료하기": the bar closes every instance of the name.
     PostMessageA(Strip(), WM_COMMAND, IDC_WIDGET_CLOSE, 0);
