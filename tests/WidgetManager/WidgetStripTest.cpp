@@ -729,6 +729,35 @@ TEST_F(WidgetStripTest, TheStripButtonsPostTheBarCommandsAndBackgroundMouseGoesT
     EXPECT_FALSE(m_pStrip->OpenManageDialog());
 }
 
+TEST_F(WidgetStripTest, TheFarEdgeSizesTheStripAndTheBackgroundFollowsTheBarMode)
+{
+    MakeStrip(320, 48);
+    RECT rc;
+    GetWindowRect(Strip(), &rc);
+    CLauncherSettings* pSettings = CLauncherSettings::Instance();
+    ASSERT_NE(nullptr, pSettings);
+    struct Case {
+        int edge;
+        DWORD mode;
+        POINT at;  // from the strip's top-left corner
+        LRESULT hit;
+    };
+    const Case cases[] = {
+        {2, 2, {317, 20}, HTRIGHT},      // the rightmost 3 pixels of a horizontal strip
+        {2, 2, {316, 20}, HTCLIENT},     // docked: the background is the bar's client
+        {2, 0x100, {150, 20}, HTCAPTION},  // floating: it drags the bar
+        {2, 2, {150, 47}, HTCLIENT},     // the bottom is no edge on a horizontal strip
+        {1, 1, {150, 45}, HTBOTTOM},     // but on a vertical one
+        {1, 1, {319, 20}, HTCLIENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hit);
+        m_host.m_nEdge = c.edge;
+        pSettings->m_nDeskBar = c.mode;
+        EXPECT_EQ(c.hit, SendMessageA(Strip(), WM_NCHITTEST, 0, MAKELPARAM(rc.left + c.at.x, rc.top + c.at.y)));
+    }
+}
+
 TEST_F(WidgetStripTest, TheContextMenuOffersRunRemoveAndCloseAndRemovesTheWidget)
 {
     SaveList({"액자위젯", "시계위젯", "날씨위젯"});
