@@ -1,0 +1,4 @@
+// Resource ids of the bar's widget strip.
+#pragma once
+
+#define IDD_WIDGET_STRIP 130
