@@ -1,0 +1,662 @@
+// The floating status window: its texts and hover/press rules as tables, its
+// compositions through the watcher (which picture went where, the bitmap
+// handed over), and real windows driven by real mouse input: the mouse hook,
+// HTCAPTION drags that dock the bar, clicks and right-clicks.
+#include "FloatingWnd.h"
+#include "LayeredShot.h"
+#include "LauncherSettings.h"
+#include "LoginState.h"
+#include "Pawtrap.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+struct Drawn {
+    int nID;
+    int x;
+    int y;
+};
+
+class CRecordingWatcher : public IFloatingComposeWatcher {
+public:
+    void OnImageDrawn(int nID, int x, int y) override { images.push_back({nID, x, y}); }
+    void OnTextDrawn(LPCSTR pszText, const RECT& rc, COLORREF cr) override
+    {
+        texts.push_back(std::make_tuple(std::string(pszText), rc, cr));
+    }
+    void OnComposed(const CLayeredBuffer& buffer) override
+    {
+        width = buffer.Width();
+        height = buffer.Height();
+        pixels.assign(buffer.Bits(), buffer.Bits() + width * height);
+        ::DeleteObject(copy);
+        copy = CopyBitmap(buffer);
+    }
+    void Reset()
+    {
+        images.clear();
+        texts.clear();
+    }
+    bool Has(int nID, int x, int y) const
+    {
+        for (const Drawn& d : images) {
+            if (d.nID == nID && d.x == x && d.y == y) return true;
+        }
+        return false;
+    }
+    bool HasImage(int nID) const
+    {
+        for (const Drawn& d : images) {
+            if (d.nID == nID) return true;
+        }
+        return false;
+    }
+    std::string TextIn(const RECT& rc) const
+    {
+        for (const auto& t : texts) {
+            if (EqualRect(&std::get<1>(t), &rc)) return std::get<0>(t);
+        }
+        return "";
+    }
+    DWORD Pixel(int x, int y) const { return pixels[y * width + x]; }
+    ~CRecordingWatcher() { ::DeleteObject(copy); }
+
+    std::vector<Drawn> images;
+    std::vector<std::tuple<std::string, RECT, COLORREF>> texts;
+    std::vector<DWORD> pixels;
+    int width = 0;
+    int height = 0;
+    HBITMAP copy = nullptr;
+
+private:
+    static HBITMAP CopyBitmap(const CLayeredBuffer& buffer)
+    {
+        BITMAPINFO bi = testsupport::TopDown32(buffer.Width(), buffer.Height());
+        void* pBits = nullptr;
+        HBITMAP h = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+        if (h) memcpy(pBits, buffer.Bits(), (size_t)buffer.Width() * buffer.Height() * 4);
+        return h;
+    }
+};
+
+// The bar as the window sees it: a real window that records the posted
+// commands, and the routed row commands.
+class CTestOwner : public IFloatingOwner {
+public:
+    HWND GetBarWindow() const override { return window.Hwnd(); }
+    void RouteCommand(int nKind, int nCommandID, BOOL bLaunch) override
+    {
+        routed.push_back(std::make_tuple(nKind, nCommandID, bLaunch));
+    }
+    std::vector<WPARAM> Commands() const
+    {
+        std::vector<WPARAM> ids;
+        for (const auto& r : window.Records()) {
+            if (r.msg == WM_COMMAND) ids.push_back(r.wParam);
+        }
+        return ids;
+    }
+
+    testsupport::RecordingWindow window{"FloatingTestBar", "bar"};
+    std::vector<std::tuple<int, int, BOOL>> routed;
+};
+
+const RECT kTimeRect = {49, 127, 124, 142};
+const RECT kUsageRect = {220, 45, 436, 65};
+const RECT kPlanRect = {220, 61, 436, 81};
+
+FLOAT_ROW Row(const char* name, int id, int kind, int x, int w, int image)
+{
+    FLOAT_ROW row = {};
+    strcpy(row.szName, name);
+    row.nCommandID = id;
+    row.nKind = kind;
+    row.nImage = image;
+    row.nImageHover = image + 1;
+    row.nImagePressed = image + 2;
+    row.rcHot = {x, 117, x + w, 117 + 42};
+    return row;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Pure rules
+
+TEST(FloatingTexts, UsageAndPlanTextsByPlanCode)
+{
+    struct Case {
+        const char* code;
+        const char* name;
+        int used, limit, fee;
+        const char* usage;
+        const char* plan;
+    } cases[] = {
+        {"0q41", "ignored", 1536, 0, 3000, "1.5MB/무제한", "Tarvo NAVREL Free(\\3000)"},
+        {"0Q41", "ignored", 1023, 0, 0, "1023KB/무제한", "Tarvo NAVREL Free(\\0)"},
+        {"X1", "Lite", 512, 1048576, 9900, "512KB/1024.0MB", "Lite(\\9900)"},
+        {"X1", "Lite", 2048, 1048576, 9900, "2.0MB/1024.0MB", "Lite(\\9900)"},
+        {"0Q58", "Unlimited", 1024, 5, 22000, "1.0MB/무제한", "Unlimited(\\22000)"},
+        {"0q58", "Unlimited", 12, 5, 1, "12KB/무제한", "Unlimited(\\1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.used));
+        CString u, p;
+        CFloatingWnd::FormatUsageTexts(c.code, c.name, c.used, c.limit, c.fee, u, p);
+        EXPECT_STREQ(c.usage, (LPCSTR)u);
+        EXPECT_STREQ(c.plan, (LPCSTR)p);
+    }
+}
+
+TEST(FloatingTexts, ConnectedTimeIsNotLimitedToADay)
+{
+    EXPECT_STREQ("01 : 02 : 05", (LPCSTR)CFloatingWnd::FormatConnectedTime(3725));
+    EXPECT_STREQ("00 : 00 : 00", (LPCSTR)CFloatingWnd::FormatConnectedTime(0));
+    EXPECT_STREQ("100 : 00 : 59", (LPCSTR)CFloatingWnd::FormatConnectedTime(360059));
+}
+
+// Hover and press as a sequence of points: the zone code, the tab nibbles
+// and whether anything changed, one step after another.
+TEST(FloatingHotState, ZonesTabsAndOneOpenTab)
+{
+    CFloatingWnd wnd;  // no window: the rules alone
+    struct Step {
+        int mode, x, y;
+        int zone;
+        DWORD tabs;
+        BOOL changed;
+    } steps[] = {
+        {1, 5, 5, FLOAT_ZONE_NONE, 0x4440, FALSE},           // nothing under the mouse
+        {1, 170, 10, FLOAT_ZONE_MENU_HOVER, 0x4440, TRUE},   // menu button
+        {1, 200, 20, FLOAT_ZONE_MENU_HOVER, 0x4440, FALSE},  // same zone: nothing to draw
+        {2, 170, 10, FLOAT_ZONE_MENU_PRESSED, 0x4440, TRUE},
+        {1, 370, 40, FLOAT_ZONE_HIDE_A_HOVER, 0x4440, TRUE},
+        {2, 370, 65, FLOAT_ZONE_HIDE_B_PRESSED, 0x4440, TRUE},
+        {2, 170, 50, FLOAT_ZONE_XCM_PRESSED, 0x4440, TRUE},
+        {1, 212, 28, FLOAT_ZONE_NONE, 0x4440, TRUE},         // right and bottom edges are outside
+        {1, 170, 100, FLOAT_ZONE_NONE, 0x4410, TRUE},        // hover the services tab
+        {2, 170, 100, FLOAT_ZONE_NONE, 0x4420, TRUE},        // open it
+        {1, 170, 100, FLOAT_ZONE_NONE, 0x4420, FALSE},       // hover over an open tab keeps it
+        {1, 5, 5, FLOAT_ZONE_NONE, 0x4420, FALSE},           // it stays open outside
+        {2, 230, 100, FLOAT_ZONE_NONE, 0x4200, TRUE},        // widgets opens, services closes
+        {2, 230, 100, FLOAT_ZONE_NONE, 0x4140, TRUE},        // pressed again: closed
+        {1, 5, 5, FLOAT_ZONE_NONE, 0x4440, TRUE},
+        {2, 300, 100, FLOAT_ZONE_NONE, 0x2000, TRUE},        // quick-run opens, the others cleared
+        {2, 170, 100, FLOAT_ZONE_NONE, 0x4420, TRUE},        // services opens, quick-run goes
+        {1, 165, 120, FLOAT_ZONE_NONE, 0x4420, FALSE},       // no arrows shown: no arrow zone
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(n++);
+        EXPECT_EQ(s.changed, wnd.UpdateHotState(s.mode, s.x, s.y));
+        EXPECT_EQ(s.zone, wnd.GetHotZone());
+        EXPECT_EQ(s.tabs, wnd.GetTabState());
+    }
+    EXPECT_EQ(FLOAT_KIND_SERVICE, CFloatingWnd::OpenTab(wnd.GetTabState()));
+}
+
+TEST(FloatingHotState, ArrowsOnlyWhileShownAndRowStates)
+{
+    CFloatingWnd wnd;
+    FLOAT_ROW rows[FLOAT_ROW_COUNT] = {};
+    rows[0] = Row("a", 3001, FLOAT_KIND_SERVICE, 183, 42, 1502);
+    rows[1] = Row("b", 3002, FLOAT_KIND_SERVICE, 225, 42, 1502);
+    wnd.SetPage(rows, TRUE, TRUE);
+
+    EXPECT_TRUE(wnd.UpdateHotState(1, 165, 120));
+    EXPECT_EQ(FLOAT_ZONE_PREV_HOVER, wnd.GetHotZone());
+    EXPECT_TRUE(wnd.UpdateHotState(2, 330, 120));
+    EXPECT_EQ(FLOAT_ZONE_NEXT_PRESSED, wnd.GetHotZone());
+
+    EXPECT_TRUE(wnd.UpdateHotState(2, 230, 130));
+    EXPECT_EQ(FLOAT_ZONE_NONE, wnd.GetHotZone());
+    EXPECT_EQ(0, wnd.GetRow(0).nState);
+    EXPECT_EQ(2, wnd.GetRow(1).nState);
+    EXPECT_TRUE(wnd.UpdateHotState(1, 190, 130));
+    EXPECT_EQ(1, wnd.GetRow(0).nState);
+    EXPECT_EQ(0, wnd.GetRow(1).nState);
+
+    int nRow = -1;
+    EXPECT_TRUE(wnd.HitTest(230, 130, &nRow));
+    EXPECT_EQ(1, nRow);
+    EXPECT_TRUE(wnd.HitTest(170, 10, nullptr));    // menu button
+    EXPECT_TRUE(wnd.HitTest(300, 100, nullptr));   // quick-run tab
+    EXPECT_FALSE(wnd.HitTest(300, 15, nullptr));   // the portal area is no button
+    EXPECT_FALSE(wnd.HitTest(165, 120, nullptr));  // nor is an arrow
+    EXPECT_FALSE(wnd.HitTest(5, 5, nullptr));
+}
+
+// ---------------------------------------------------------------------------
+// Compositions through the watcher
+
+class FloatingComposeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearPortalLogin();
+        ASSERT_TRUE(wnd.Create(200, 200, &owner));
+        wnd.SetComposeWatcher(&watcher);
+    }
+    void TearDown() override
+    {
+        wnd.SetComposeWatcher(nullptr);
+        wnd.DestroyWindow();
+    }
+
+    CTestOwner owner;
+    CRecordingWatcher watcher;
+    CFloatingWnd wnd;
+};
+
+TEST_F(FloatingComposeTest, WindowTakesTheBackgroundSizeAndStaysHidden)
+{
+    RECT rc;
+    GetWindowRect(wnd.GetSafeHwnd(), &rc);
+    EXPECT_EQ(200, rc.left);
+    EXPECT_EQ(200, rc.top);
+    EXPECT_EQ(410, rc.right - rc.left);
+    EXPECT_EQ(180, rc.bottom - rc.top);
+    EXPECT_FALSE(IsWindowVisible(wnd.GetSafeHwnd()));
+    const LONG exStyle = GetWindowLongA(wnd.GetSafeHwnd(), GWL_EXSTYLE);
+    EXPECT_TRUE(exStyle & WS_EX_LAYERED);
+    EXPECT_TRUE(exStyle & WS_EX_APPWINDOW);
+    char title[64] = {};
+    GetWindowTextA(wnd.GetSafeHwnd(), title, sizeof(title));
+    EXPECT_STREQ("Tarvo NAVREL Launcher ", title);
+}
+
+TEST_F(FloatingComposeTest, SignalConnectionAndConnectedTime)
+{
+    wnd.SetConnected(GetTickCount() - 3725 * 1000 - 300);
+    watcher.Reset();
+    wnd.SetConnectionState(3);
+    EXPECT_TRUE(watcher.Has(5001, 0, 0));
+    EXPECT_TRUE(watcher.Has(5035, 18, 13));
+    EXPECT_TRUE(watcher.Has(5039, 26, 108));
+    EXPECT_EQ("01 : 02 : 05", watcher.TextIn(kTimeRect));
+
+    struct Case {
+        int level;
+        DWORD tick;
+        int signal, link;
+        bool time;
+    } cases[] = {
+        {-2, 5000, 5030, 5038, false},  // no connection manager
+        {-1, 5000, 5031, 5039, true},
+        {0, 0, 5032, 5040, false},      // not connected
+        {4, 0, 5036, 5040, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        wnd.SetConnected(c.tick ? GetTickCount() - c.tick : 0);
+        watcher.Reset();
+        wnd.SetConnectionState(c.level);
+        EXPECT_TRUE(watcher.Has(c.signal, 18, 13));
+        EXPECT_TRUE(watcher.Has(c.link, 26, 108));
+        EXPECT_EQ(c.time, !watcher.TextIn(kTimeRect).empty());
+    }
+}
+
+TEST_F(FloatingComposeTest, StatusTextDropsTheSignalLevel)
+{
+    wnd.SetConnectionState(2);
+    watcher.Reset();
+    wnd.SetStatusText("network changed");
+    EXPECT_STREQ("network changed", (LPCSTR)wnd.GetStatusText());
+    EXPECT_TRUE(watcher.Has(5030, 18, 13));
+}
+
+TEST_F(FloatingComposeTest, LoginDecidesBetweenTheMarkAndTheUsageTexts)
+{
+    wnd.SetUsage(1048576, 512, 9900, "Lite", "X1");
+    watcher.Reset();
+    wnd.SetLoggedIn(0);
+    EXPECT_TRUE(watcher.Has(5047, 201, 39));
+    EXPECT_EQ("", watcher.TextIn(kUsageRect));
+    EXPECT_EQ("", watcher.TextIn(kPlanRect));
+
+    // Logging out cleared the plan; a new reply brings it back.
+    wnd.SetLoggedIn(1);
+    watcher.Reset();
+    wnd.SetUsage(1048576, 512, 9900, "Lite", "X1");
+    EXPECT_FALSE(watcher.HasImage(5047));
+    EXPECT_EQ("512KB/1024.0MB", watcher.TextIn(kUsageRect));
+    EXPECT_EQ("Lite(\\9900)", watcher.TextIn(kPlanRect));
+}
+
+namespace {
+
+DWORD WINAPI ComposeOnWorker(LPVOID pParam)
+{
+    static_cast<CFloatingWnd*>(pParam)->Compose();
+    return 0;
+}
+
+}  // namespace
+
+// The window's login copy is taken from the launcher's login state when it
+// is made, on the user-interface thread; a worker's composition reads only
+// that copy.
+TEST(FloatingLoginSnapshot, CreateTakesTheLoginStateOnce)
+{
+    // Logged in at the portal only: a login state without the manager.
+    CLauncherSettings::Instance()->m_bOnlyNavrel = FALSE;
+    RecordPortalLogin("someone");
+    CTestOwner owner;
+    CRecordingWatcher watcher;
+    CFloatingWnd wnd;
+    ASSERT_TRUE(wnd.Create(200, 200, &owner));
+    wnd.SetComposeWatcher(&watcher);
+    wnd.SetUsage(0, 0, 0, "Lite", "X1");
+    EXPECT_FALSE(watcher.HasImage(5047));
+    ClearPortalLogin();
+    // A composition off the user-interface thread still sees the copy.
+    watcher.Reset();
+    HANDLE hThread = CreateThread(nullptr, 0, ComposeOnWorker, &wnd, 0, nullptr);
+    ASSERT_NE(nullptr, hThread);
+    WaitForSingleObject(hThread, 10000);
+    CloseHandle(hThread);
+    EXPECT_FALSE(watcher.HasImage(5047));
+    EXPECT_FALSE(watcher.TextIn(kPlanRect).empty());
+    CLauncherSettings::Instance()->m_bOnlyNavrel = TRUE;
+    wnd.SetComposeWatcher(nullptr);
+    wnd.DestroyWindow();
+}
+
+// GDI leaves alpha 0 where it writes; text pixels must come out opaque, or
+// the per-pixel blend would make them vanish.
+TEST_F(FloatingComposeTest, TextPixelsAreOpaqueInTheBitmapHandedOver)
+{
+    wnd.SetConnected(GetTickCount() - 3725 * 1000);
+    wnd.SetConnectionState(3);
+    int nBright = 0, nClear = 0;
+    for (int y = kTimeRect.top; y < kTimeRect.bottom; ++y) {
+        for (int x = kTimeRect.left; x < kTimeRect.right; ++x) {
+            const DWORD px = watcher.Pixel(x, y);
+            const int r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF;
+            if (r > 0xA0 && g > 0xA0) ++nBright;  // the yellow of the time, not the dark ground
+            if ((px >> 24) != 0xFF) ++nClear;
+        }
+    }
+    EXPECT_GT(nBright, 10);
+    EXPECT_EQ(0, nClear);
+}
+
+TEST_F(FloatingComposeTest, TabsArrowsAndRowsOfTheOpenPage)
+{
+    FLOAT_ROW rows[FLOAT_ROW_COUNT] = {};
+    rows[0] = Row("Slate", 3001, FLOAT_KIND_SERVICE, 183, 42, 1502);
+    rows[1] = Row("Board", 3002, FLOAT_KIND_SERVICE, 225, 42, 1502);
+    wnd.SetPage(rows, TRUE, TRUE);
+    watcher.Reset();
+    wnd.Compose();
+    EXPECT_FALSE(watcher.HasImage(5002));  // no tab open: no page
+    EXPECT_FALSE(watcher.HasImage(1502));
+
+    ASSERT_TRUE(wnd.UpdateHotState(2, 170, 100));  // open services
+    ASSERT_TRUE(wnd.UpdateHotState(1, 230, 130));  // hover the second row
+    watcher.Reset();
+    wnd.Compose();
+    EXPECT_TRUE(watcher.Has(5017, 165, 93));
+    EXPECT_TRUE(watcher.Has(5002, 123, 103));
+    EXPECT_TRUE(watcher.Has(5024, 160, 117));
+    EXPECT_TRUE(watcher.Has(5027, 325, 117));
+    EXPECT_TRUE(watcher.Has(1502, 183, 117));
+    EXPECT_TRUE(watcher.Has(5043, 225, 117));
+    EXPECT_TRUE(watcher.Has(1503, 225, 117));
+
+    ASSERT_TRUE(wnd.UpdateHotState(2, 330, 120));  // press the next arrow
+    watcher.Reset();
+    wnd.Compose();
+    EXPECT_TRUE(watcher.Has(5046, 325, 117));
+    EXPECT_TRUE(watcher.Has(5029, 325, 117));
+    EXPECT_TRUE(watcher.Has(5024, 160, 117));
+    EXPECT_FALSE(watcher.HasImage(5043));
+}
+
+TEST_F(FloatingComposeTest, Screenshots)
+{
+    RecordPortalLogin("someone");
+    wnd.SetLoggedIn(1);
+    wnd.SetUsage(1048576, 1536, 9900, "Lite", "X1");
+    wnd.SetConnected(GetTickCount() - 3725 * 1000);
+    wnd.SetConnectionState(3);
+    ASSERT_TRUE(testsupport::SaveLayeredBitmap(watcher.copy, "floating-closed.png"));
+
+    FLOAT_ROW rows[FLOAT_ROW_COUNT] = {};
+    rows[0] = Row("Slate", 3001, FLOAT_KIND_SERVICE, 183, 42, 1502);
+    rows[1] = Row("Remote", 3002, FLOAT_KIND_SERVICE, 225, 42, 1522);
+    rows[2] = Row("Board", 3003, FLOAT_KIND_SERVICE, 267, 42, 1542);
+    wnd.SetPage(rows, TRUE, TRUE);
+    ASSERT_TRUE(wnd.UpdateHotState(2, 170, 100));
+    wnd.UpdateHotState(1, 230, 130);
+    wnd.Compose();
+    ASSERT_TRUE(testsupport::SaveLayeredBitmap(watcher.copy, "floating-services.png"));
+    ClearPortalLogin();
+}
+
+// ---------------------------------------------------------------------------
+// Real windows, real input
+
+namespace {
+
+void SendMouse(DWORD flags)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    SendInput(1, &in, sizeof(in));
+}
+
+void MoveCursor(int x, int y)
+{
+    SetCursorPos(x, y);
+    SendMouse(MOUSEEVENTF_MOVE);
+    testsupport::PumpFor(20);
+}
+
+void Drain()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+}  // namespace
+
+TEST(Pawtrap, PostsTheReleaseMessageWhileHookedOnly)
+{
+    testsupport::RecordingWindow target("PawtrapTarget", "target");
+    const UINT nMessage = RegisterWindowMessageA(PAWTRAP_LBUTTONUP_MSG);
+    EXPECT_FALSE(setMyHook(nullptr));
+    ASSERT_TRUE(setMyHook(target.Hwnd()));
+    MoveCursor(600, 600);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(target.WaitFor(nMessage, 5000));
+    EXPECT_FALSE(clearMyHook(GetDesktopWindow()));  // only its holder removes it
+    EXPECT_TRUE(clearMyHook(target.Hwnd()));
+    EXPECT_FALSE(clearMyHook(target.Hwnd()));
+
+    target.Clear();
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    // A window of our own that pumps the same input proves it was delivered.
+    testsupport::RecordingWindow probe("PawtrapProbe", "probe");
+    ASSERT_TRUE(setMyHook(probe.Hwnd()));
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(probe.WaitFor(nMessage, 5000));
+    EXPECT_TRUE(clearMyHook(probe.Hwnd()));
+    EXPECT_EQ(0u, target.Count(nMessage));
+}
+
+class FloatingMouseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::InstallExceptionGuard();
+        testsupport::ResetFatalExceptionCount();
+        ASSERT_TRUE(wnd.Create(200, 200, &owner));
+        SetWindowPos(wnd.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return IsWindowVisible(wnd.GetSafeHwnd()) != FALSE; },
+                                           3000));
+    }
+    void TearDown() override
+    {
+        wnd.DestroyWindow();
+        EXPECT_EQ(0, testsupport::FatalExceptionCount());
+    }
+    POINT Origin() const
+    {
+        RECT rc;
+        GetWindowRect(wnd.GetSafeHwnd(), &rc);
+        return {rc.left, rc.top};
+    }
+    // A press and release at a client point.
+    void Click(int x, int y, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP)
+    {
+        const POINT o = Origin();
+        MoveCursor(o.x + x, o.y + y);
+        SendMouse(down);
+        testsupport::PumpFor(50);
+        SendMouse(up);
+    }
+    bool WaitForCommand(WPARAM id)
+    {
+        return testsupport::PumpUntil(
+            [&] {
+                for (WPARAM c : owner.Commands()) {
+                    if (c == id) return true;
+                }
+                return false;
+            },
+            5000);
+    }
+
+    CTestOwner owner;
+    CFloatingWnd wnd;
+};
+
+TEST_F(FloatingMouseTest, ButtonsPostTheirCommandsToTheBar)
+{
+    struct Case {
+        int x, y;
+        WPARAM command;
+    } cases[] = {
+        {180, 15, FLOAT_CMD_MENU},
+        {375, 45, FLOAT_CMD_HIDE},
+        {375, 70, FLOAT_CMD_HIDE},
+        {180, 60, FLOAT_CMD_XCM},
+        {300, 15, FLOAT_CMD_PORTAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        owner.window.Clear();
+        // Away first, so each press changes the zone and is no double click.
+        MoveCursor(Origin().x + 5, Origin().y + 170);
+        Click(c.x, c.y);
+        ASSERT_TRUE(WaitForCommand(c.command));
+        Drain();
+        EXPECT_EQ(std::vector<WPARAM>{c.command}, owner.Commands());
+    }
+}
+
+TEST_F(FloatingMouseTest, RowClicksAndRightClicksGoToTheOwningPanel)
+{
+    FLOAT_ROW rows[FLOAT_ROW_COUNT] = {};
+    rows[0] = Row("Slate", 3001, FLOAT_KIND_SERVICE, 183, 42, 1502);
+    wnd.SetPage(rows, FALSE, FALSE);
+    Click(170, 100);  // open services
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return CFloatingWnd::OpenTab(wnd.GetTabState()) == 0; },
+                                       5000));
+    MoveCursor(Origin().x + 5, Origin().y + 170);
+    Click(200, 130);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !owner.routed.empty(); }, 5000));
+    EXPECT_EQ(std::make_tuple(FLOAT_KIND_SERVICE, 3001, TRUE), owner.routed[0]);
+
+    owner.routed.clear();
+    owner.window.Clear();
+    Click(200, 130, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !owner.routed.empty(); }, 5000));
+    EXPECT_EQ(std::make_tuple(FLOAT_KIND_SERVICE, 3001, FALSE), owner.routed[0]);
+
+    // On empty space the bar menu; on a button nothing.
+    Click(100, 60, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    ASSERT_TRUE(WaitForCommand(FLOAT_CMD_MENU));
+    owner.window.Clear();
+    Click(180, 15, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    Click(100, 60, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);  // a marker after it
+    ASSERT_TRUE(WaitForCommand(FLOAT_CMD_MENU));
+    EXPECT_EQ(std::vector<WPARAM>{FLOAT_CMD_MENU}, owner.Commands());
+}
+
+TEST_F(FloatingMouseTest, MovesWithinOneZoneComposeNothing)
+{
+    const POINT o = Origin();
+    MoveCursor(o.x + 170, o.y + 10);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return wnd.GetHotZone() == FLOAT_ZONE_MENU_HOVER; }, 5000));
+    const int n = wnd.GetComposeCount();
+    for (int x = 172; x < 210; x += 6)
+        MoveCursor(o.x + x, o.y + 12);
+    MoveCursor(o.x + 100, o.y + 60);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return wnd.GetHotZone() == FLOAT_ZONE_NONE; }, 5000));
+    EXPECT_EQ(n + 1, wnd.GetComposeCount());
+}
+
+TEST_F(FloatingMouseTest, DragReleasedNearTheLeftEdgeDocksTheBarAndAClickThereDoesNot)
+{
+    // Drag by empty space to 10 pixels from the left edge.
+    const POINT o = Origin();
+    const POINT grab = {o.x + 100, o.y + 60};
+    MoveCursor(grab.x, grab.y);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    testsupport::PumpFor(50);
+    for (int i = 1; i <= 8; ++i)
+        MoveCursor(grab.x + (10 - grab.x) * i / 8, grab.y);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(WaitForCommand(FLOAT_CMD_DOCK_LEFT));
+    Drain();
+    EXPECT_EQ(std::vector<WPARAM>{FLOAT_CMD_DOCK_LEFT}, owner.Commands());
+    EXPECT_EQ(o.x + 10 - grab.x, Origin().x);
+
+    // The window now sits at the edge: a plain click there moves nothing and
+    // docks nothing. A later drag to the middle proves the click's release
+    // was handled before it.
+    owner.window.Clear();
+    const POINT here = Origin();
+    MoveCursor(here.x + 100, here.y + 60);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    testsupport::PumpFor(50);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    testsupport::PumpFor(50);
+    EXPECT_EQ(here.x, Origin().x);
+    MoveCursor(here.x + 100, here.y + 60);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    testsupport::PumpFor(50);
+    for (int i = 1; i <= 4; ++i)
+        MoveCursor(here.x + 100 + 100 * i, here.y + 60 - 200 * i / 4);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    // Released in the middle of the screen: nothing to post.
+    testsupport::PumpUntil([&] { return Origin().x != here.x; }, 5000);
+    // Then a drag to the top edge gives the one command of this round.
+    const POINT mid = Origin();
+    MoveCursor(mid.x + 100, mid.y + 60);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    testsupport::PumpFor(50);
+    for (int i = 1; i <= 6; ++i)
+        MoveCursor(mid.x + 100, mid.y + 60 + (20 - (mid.y + 60)) * i / 6);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(WaitForCommand(FLOAT_CMD_DOCK_TOP));
+    Drain();
+    EXPECT_EQ(std::vector<WPARAM>{FLOAT_CMD_DOCK_TOP}, owner.Commands());
+}
