@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -85,26 +88,44 @@ private:
     }
 };
 
-// The bar as the window sees it: a real window that records the posted
-// commands, and the routed row commands.
+// The bar as the window sees it: a real window that records the commands
+// posted to it, and the routed row commands.
 class CTestOwner : public IFloatingOwner {
 public:
-    HWND GetBarWindow() const override { return window.Hwnd(); }
+    CTestOwner()
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = WndProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "FloatingTestBar";
+        RegisterClassA(&wc);
+        m_hWnd = CreateWindowA("FloatingTestBar", "bar", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
+    }
+    ~CTestOwner() { DestroyWindow(m_hWnd); }
+    HWND GetBarWindow() const override { return m_hWnd; }
     void RouteCommand(int nKind, int nCommandID, BOOL bLaunch) override
     {
         routed.push_back(std::make_tuple(nKind, nCommandID, bLaunch));
     }
-    std::vector<WPARAM> Commands() const
-    {
-        std::vector<WPARAM> ids;
-        for (const auto& r : window.Records()) {
-            if (r.msg == WM_COMMAND) ids.push_back(r.wParam);
-        }
-        return ids;
-    }
+    const std::vector<WPARAM>& Commands() const { return m_commands; }
+    void Clear() { m_commands.clear(); }
 
-    testsupport::RecordingWindow window{"FloatingTestBar", "bar"};
     std::vector<std::tuple<int, int, BOOL>> routed;
+
+private:
+    static LRESULT CALLBACK WndProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
+    {
+        CTestOwner* self = reinterpret_cast<CTestOwner*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+        if (msg == WM_COMMAND && self && lp == 0) {
+            self->m_commands.push_back(wp);
+            return 0;
+        }
+        return DefWindowProcA(hWnd, msg, wp, lp);
+    }
+    HWND m_hWnd;
+    std::vector<WPARAM> m_commands;
 };
 
 const RECT kTimeRect = {49, 127, 124, 142};
@@ -454,21 +475,125 @@ void SendMouse(DWORD flags)
     SendInput(1, &in, sizeof(in));
 }
 
-void MoveCursor(int x, int y)
+// Mouse input at a screen point, in absolute coordinates: the button events
+// carry their own position, so none lands where an earlier move left the
+// cursor.
+void SendMouseAt(POINT pt, DWORD flags)
 {
-    SetCursorPos(x, y);
-    SendMouse(MOUSEEVENTF_MOVE);
-    testsupport::PumpFor(20);
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = (pt.x * 65536 + w - 1) / w;
+    in.mi.dy = (pt.y * 65536 + h - 1) / h;
+    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof(in));
 }
 
-void Drain()
+POINT CursorNow()
 {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    POINT pt = {};
+    GetCursorPos(&pt);
+    return pt;
 }
+
+// Waits on the input thread, where nothing needs pumping.
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(5);
+    }
+    return true;
+}
+
+HWND CaptureOf(DWORD dwThread)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(dwThread, &info) ? info.hwndCapture : nullptr;
+}
+
+RECT RectOf(HWND hWnd)
+{
+    RECT rc = {};
+    GetWindowRect(hWnd, &rc);
+    return rc;
+}
+
+// Mouse input from a second thread: a left press on the window runs the
+// system's move loop inside the test thread's dispatch, so the release must
+// come from elsewhere. Each step waits for what it causes.
+class CMouseScript {
+public:
+    CMouseScript(HWND hWnd) : m_hWnd(hWnd), m_dwThread(GetCurrentThreadId()) {}
+
+    void MoveTo(int x, int y)
+    {
+        m_steps.push_back([=] {
+            SendMouseAt({x, y}, 0);
+            return WaitFor([=] { return CursorNow().x == x && CursorNow().y == y; }, 5000);
+        });
+    }
+    // Down, then wait until the move loop holds the mouse.
+    void LeftDown()
+    {
+        m_steps.push_back([=] {
+            SendMouseAt(CursorNow(), MOUSEEVENTF_LEFTDOWN);
+            return WaitFor([=] { return CaptureOf(m_dwThread) == m_hWnd; }, 5000);
+        });
+    }
+    // A move of the cursor during a drag, and the window following it.
+    void DragBy(int dx, int dy)
+    {
+        m_steps.push_back([=] {
+            const POINT pt = CursorNow();
+            const RECT before = RectOf(m_hWnd);
+            SendMouseAt({pt.x + dx, pt.y + dy}, 0);
+            return WaitFor([=] {
+                const RECT now = RectOf(m_hWnd);
+                return now.left == before.left + dx && now.top == before.top + dy;
+            }, 5000);
+        });
+    }
+    void LeftUp()
+    {
+        m_steps.push_back([=] {
+            SendMouseAt(CursorNow(), MOUSEEVENTF_LEFTUP);
+            return WaitFor([=] { return CaptureOf(m_dwThread) != m_hWnd; }, 5000);
+        });
+    }
+    void RightClick()
+    {
+        m_steps.push_back([=] {
+            SendMouseAt(CursorNow(), MOUSEEVENTF_RIGHTDOWN);
+            SendMouseAt(CursorNow(), MOUSEEVENTF_RIGHTUP);
+            return true;
+        });
+    }
+    // Runs the steps on a thread while this one pumps; false when a step
+    // did not see its effect.
+    bool Run()
+    {
+        std::atomic<int> result(-1);
+        std::thread input([&] {
+            bool ok = true;
+            for (auto& step : m_steps) {
+                if (!(ok = step())) break;
+            }
+            result = ok ? 1 : 0;
+        });
+        testsupport::PumpUntil([&] { return result.load() >= 0; }, 30000);
+        input.join();
+        m_steps.clear();
+        return result == 1;
+    }
+
+private:
+    HWND m_hWnd;
+    DWORD m_dwThread;
+    std::vector<std::function<bool()>> m_steps;
+};
 
 }  // namespace
 
@@ -478,7 +603,7 @@ TEST(Pawtrap, PostsTheReleaseMessageWhileHookedOnly)
     const UINT nMessage = RegisterWindowMessageA(PAWTRAP_LBUTTONUP_MSG);
     EXPECT_FALSE(setMyHook(nullptr));
     ASSERT_TRUE(setMyHook(target.Hwnd()));
-    MoveCursor(600, 600);
+    SetCursorPos(600, 600);
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     SendMouse(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(target.WaitFor(nMessage, 5000));
@@ -486,10 +611,11 @@ TEST(Pawtrap, PostsTheReleaseMessageWhileHookedOnly)
     EXPECT_TRUE(clearMyHook(target.Hwnd()));
     EXPECT_FALSE(clearMyHook(target.Hwnd()));
 
+    // Unhooked, a release reaches nobody; the next hook's message proves
+    // that release went through the input queue before it.
     target.Clear();
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     SendMouse(MOUSEEVENTF_LEFTUP);
-    // A window of our own that pumps the same input proves it was delivered.
     testsupport::RecordingWindow probe("PawtrapProbe", "probe");
     ASSERT_TRUE(setMyHook(probe.Hwnd()));
     SendMouse(MOUSEEVENTF_LEFTDOWN);
@@ -516,20 +642,30 @@ protected:
         wnd.DestroyWindow();
         EXPECT_EQ(0, testsupport::FatalExceptionCount());
     }
-    POINT Origin() const
+    POINT At(int x, int y) const
     {
-        RECT rc;
-        GetWindowRect(wnd.GetSafeHwnd(), &rc);
-        return {rc.left, rc.top};
+        const RECT rc = RectOf(wnd.GetSafeHwnd());
+        return {rc.left + x, rc.top + y};
     }
-    // A press and release at a client point.
-    void Click(int x, int y, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP)
+    // A left click at a client point, coming from elsewhere on the window so
+    // that each click changes the zone and no two make a double click.
+    bool Click(int x, int y)
     {
-        const POINT o = Origin();
-        MoveCursor(o.x + x, o.y + y);
-        SendMouse(down);
-        testsupport::PumpFor(50);
-        SendMouse(up);
+        CMouseScript script(wnd.GetSafeHwnd());
+        const POINT away = At(5, 170 - (m_nClicks++ % 5)), pt = At(x, y);
+        script.MoveTo(away.x, away.y);
+        script.MoveTo(pt.x, pt.y);
+        script.LeftDown();
+        script.LeftUp();
+        return script.Run();
+    }
+    bool RightClick(int x, int y)
+    {
+        CMouseScript script(wnd.GetSafeHwnd());
+        const POINT pt = At(x, y);
+        script.MoveTo(pt.x, pt.y);
+        script.RightClick();
+        return script.Run();
     }
     bool WaitForCommand(WPARAM id)
     {
@@ -542,9 +678,19 @@ protected:
             },
             5000);
     }
+    // Until every posted message, the hook's included, has been handled.
+    void Drain()
+    {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
 
     CTestOwner owner;
     CFloatingWnd wnd;
+    int m_nClicks = 0;
 };
 
 TEST_F(FloatingMouseTest, ButtonsPostTheirCommandsToTheBar)
@@ -561,10 +707,8 @@ TEST_F(FloatingMouseTest, ButtonsPostTheirCommandsToTheBar)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        owner.window.Clear();
-        // Away first, so each press changes the zone and is no double click.
-        MoveCursor(Origin().x + 5, Origin().y + 170);
-        Click(c.x, c.y);
+        owner.Clear();
+        ASSERT_TRUE(Click(c.x, c.y));
         ASSERT_TRUE(WaitForCommand(c.command));
         Drain();
         EXPECT_EQ(std::vector<WPARAM>{c.command}, owner.Commands());
@@ -576,39 +720,44 @@ TEST_F(FloatingMouseTest, RowClicksAndRightClicksGoToTheOwningPanel)
     FLOAT_ROW rows[FLOAT_ROW_COUNT] = {};
     rows[0] = Row("Slate", 3001, FLOAT_KIND_SERVICE, 183, 42, 1502);
     wnd.SetPage(rows, FALSE, FALSE);
-    Click(170, 100);  // open services
+    ASSERT_TRUE(Click(170, 100));  // open services
     ASSERT_TRUE(testsupport::PumpUntil([&] { return CFloatingWnd::OpenTab(wnd.GetTabState()) == 0; },
                                        5000));
-    MoveCursor(Origin().x + 5, Origin().y + 170);
-    Click(200, 130);
+    ASSERT_TRUE(Click(200, 130));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !owner.routed.empty(); }, 5000));
     EXPECT_EQ(std::make_tuple(FLOAT_KIND_SERVICE, 3001, TRUE), owner.routed[0]);
 
     owner.routed.clear();
-    owner.window.Clear();
-    Click(200, 130, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    owner.Clear();
+    ASSERT_TRUE(RightClick(200, 130));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !owner.routed.empty(); }, 5000));
     EXPECT_EQ(std::make_tuple(FLOAT_KIND_SERVICE, 3001, FALSE), owner.routed[0]);
 
     // On empty space the bar menu; on a button nothing.
-    Click(100, 60, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    ASSERT_TRUE(RightClick(100, 60));
     ASSERT_TRUE(WaitForCommand(FLOAT_CMD_MENU));
-    owner.window.Clear();
-    Click(180, 15, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    Click(100, 60, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);  // a marker after it
+    owner.Clear();
+    ASSERT_TRUE(RightClick(180, 15));
+    ASSERT_TRUE(RightClick(100, 60));  // a marker after it
     ASSERT_TRUE(WaitForCommand(FLOAT_CMD_MENU));
     EXPECT_EQ(std::vector<WPARAM>{FLOAT_CMD_MENU}, owner.Commands());
 }
 
 TEST_F(FloatingMouseTest, MovesWithinOneZoneComposeNothing)
 {
-    const POINT o = Origin();
-    MoveCursor(o.x + 170, o.y + 10);
+    CMouseScript script(wnd.GetSafeHwnd());
+    const POINT in = At(170, 10);
+    script.MoveTo(in.x, in.y);
+    ASSERT_TRUE(script.Run());
     ASSERT_TRUE(testsupport::PumpUntil([&] { return wnd.GetHotZone() == FLOAT_ZONE_MENU_HOVER; }, 5000));
     const int n = wnd.GetComposeCount();
-    for (int x = 172; x < 210; x += 6)
-        MoveCursor(o.x + x, o.y + 12);
-    MoveCursor(o.x + 100, o.y + 60);
+    for (int x = 172; x < 210; x += 6) {
+        const POINT pt = At(x, 12);
+        script.MoveTo(pt.x, pt.y);
+    }
+    const POINT out = At(100, 60);
+    script.MoveTo(out.x, out.y);
+    ASSERT_TRUE(script.Run());
     ASSERT_TRUE(testsupport::PumpUntil([&] { return wnd.GetHotZone() == FLOAT_ZONE_NONE; }, 5000));
     EXPECT_EQ(n + 1, wnd.GetComposeCount());
 }
@@ -616,46 +765,46 @@ TEST_F(FloatingMouseTest, MovesWithinOneZoneComposeNothing)
 TEST_F(FloatingMouseTest, DragReleasedNearTheLeftEdgeDocksTheBarAndAClickThereDoesNot)
 {
     // Drag by empty space to 10 pixels from the left edge.
-    const POINT o = Origin();
-    const POINT grab = {o.x + 100, o.y + 60};
-    MoveCursor(grab.x, grab.y);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    testsupport::PumpFor(50);
-    for (int i = 1; i <= 8; ++i)
-        MoveCursor(grab.x + (10 - grab.x) * i / 8, grab.y);
-    SendMouse(MOUSEEVENTF_LEFTUP);
+    const POINT grab = At(100, 60);
+    const RECT start = RectOf(wnd.GetSafeHwnd());
+    {
+        CMouseScript script(wnd.GetSafeHwnd());
+        script.MoveTo(grab.x, grab.y);
+        script.LeftDown();
+        for (int i = 0; i < 5; ++i)
+            script.DragBy((10 - grab.x) / 5, 0);
+        script.LeftUp();
+        ASSERT_TRUE(script.Run());
+    }
     ASSERT_TRUE(WaitForCommand(FLOAT_CMD_DOCK_LEFT));
     Drain();
     EXPECT_EQ(std::vector<WPARAM>{FLOAT_CMD_DOCK_LEFT}, owner.Commands());
-    EXPECT_EQ(o.x + 10 - grab.x, Origin().x);
+    EXPECT_EQ(start.left + 10 - grab.x, RectOf(wnd.GetSafeHwnd()).left);
 
-    // The window now sits at the edge: a plain click there moves nothing and
-    // docks nothing. A later drag to the middle proves the click's release
-    // was handled before it.
-    owner.window.Clear();
-    const POINT here = Origin();
-    MoveCursor(here.x + 100, here.y + 60);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    testsupport::PumpFor(50);
-    SendMouse(MOUSEEVENTF_LEFTUP);
-    testsupport::PumpFor(50);
-    EXPECT_EQ(here.x, Origin().x);
-    MoveCursor(here.x + 100, here.y + 60);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    testsupport::PumpFor(50);
-    for (int i = 1; i <= 4; ++i)
-        MoveCursor(here.x + 100 + 100 * i, here.y + 60 - 200 * i / 4);
-    SendMouse(MOUSEEVENTF_LEFTUP);
-    // Released in the middle of the screen: nothing to post.
-    testsupport::PumpUntil([&] { return Origin().x != here.x; }, 5000);
-    // Then a drag to the top edge gives the one command of this round.
-    const POINT mid = Origin();
-    MoveCursor(mid.x + 100, mid.y + 60);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    testsupport::PumpFor(50);
-    for (int i = 1; i <= 6; ++i)
-        MoveCursor(mid.x + 100, mid.y + 60 + (20 - (mid.y + 60)) * i / 6);
-    SendMouse(MOUSEEVENTF_LEFTUP);
+    // The window now sits at the edge, the cursor 10 pixels from it: a
+    // plain click moves nothing and docks nothing.
+    owner.Clear();
+    const RECT here = RectOf(wnd.GetSafeHwnd());
+    {
+        CMouseScript script(wnd.GetSafeHwnd());
+        script.LeftDown();
+        script.LeftUp();
+        ASSERT_TRUE(script.Run());
+    }
+    // The hook's release message was posted before the drag below starts;
+    // that drag, to the top edge, gives the one command of this round.
+    Drain();
+    EXPECT_EQ(here.left, RectOf(wnd.GetSafeHwnd()).left);
+    {
+        CMouseScript script(wnd.GetSafeHwnd());
+        const POINT from = At(100, 60);
+        script.MoveTo(from.x + 3, from.y);
+        script.LeftDown();
+        script.DragBy(200, 0);
+        script.DragBy(0, 20 - from.y);
+        script.LeftUp();
+        ASSERT_TRUE(script.Run());
+    }
     ASSERT_TRUE(WaitForCommand(FLOAT_CMD_DOCK_TOP));
     Drain();
     EXPECT_EQ(std::vector<WPARAM>{FLOAT_CMD_DOCK_TOP}, owner.Commands());
