@@ -94,6 +94,7 @@ BEGIN_MESSAGE_MAP(CFloatingWnd, CWnd)
     ON_WM_NCHITTEST()
     ON_WM_NCLBUTTONDOWN()
     ON_WM_NCMOUSEMOVE()
+    ON_WM_NCRBUTTONDOWN()
     ON_WM_NCRBUTTONUP()
     ON_REGISTERED_MESSAGE(CFloatingWnd::s_nHookMessage, OnHookLButtonUp)
     ON_WM_DESTROY()
@@ -654,6 +655,12 @@ void CFloatingWnd::OnNcMouseMove(UINT, CPoint point)
     if (UpdateHotState(1, pt.x, pt.y))
         Compose();
     Default();
+}
+
+void CFloatingWnd::OnNcRButtonDown(UINT, CPoint)
+{
+    // Not passed on: the default handling of a right press on a caption may
+    // track the button itself and eat the release this window acts on.
 }
 
 void CFloatingWnd::OnNcRButtonUp(UINT, CPoint point)

@@ -165,6 +165,7 @@ protected:
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
     afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
+    afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint point);
     afx_msg void OnNcRButtonUp(UINT nHitTest, CPoint point);
     afx_msg LRESULT OnHookLButtonUp(WPARAM wParam, LPARAM lParam);
     afx_msg void OnDestroy();
