@@ -553,7 +553,7 @@ BOOL CFloatingWnd::HitTest(int x, int y, int* pnRow) const
     return FALSE;
 }
 
-void* CFloatingWnd::HitTestForBackdrop(int x, int y, int* pnValue)
+CWnd* CFloatingWnd::HitTestForBackdrop(int x, int y, int* pnValue)
 {
     POINT pt = {x, y};
     if (m_hWnd)
@@ -580,7 +580,7 @@ void* CFloatingWnd::HitTestForBackdrop(int x, int y, int* pnValue)
         if (m_rows[i].szName[0] != '\0' && Contains(m_rows[i].rcHot, pt.x, pt.y)) {
             if (pnValue)
                 *pnValue = m_rows[i].nCommandID;
-            return m_pBar;
+            return m_pBar ? CWnd::FromHandle(m_pBar->GetBarWindow()) : NULL;
         }
     }
     return NULL;

@@ -137,10 +137,10 @@ public:
     BOOL UpdateHotState(int nMode, int x, int y);
     // TRUE on a button zone, a tab or a row (then *pnRow is its index).
     BOOL HitTest(int x, int y, int* pnRow) const;
-    // A click of the widget backdrop at a screen point: the window (the
-    // widgets page opened, *pnValue 1), the bar (*pnValue a widget row's
-    // command) or NULL.
-    void* HitTestForBackdrop(int x, int y, int* pnValue);
+    // A click of the widget backdrop at a screen point: this window (the
+    // widgets page opened, *pnValue 1), the bar's window object (*pnValue a
+    // widget row's command, which the backdrop posts to the bar) or NULL.
+    CWnd* HitTestForBackdrop(int x, int y, int* pnValue);
 
     void SetComposeWatcher(IFloatingComposeWatcher* pWatcher);
 

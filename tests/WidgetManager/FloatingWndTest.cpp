@@ -441,6 +441,30 @@ TEST_F(FloatingComposeTest, TabsArrowsAndRowsOfTheOpenPage)
     EXPECT_FALSE(watcher.HasImage(5043));
 }
 
+TEST_F(FloatingComposeTest, BackdropClicksOpenTheWidgetsPageOrNameAWidgetRow)
+{
+    int nValue = 0;
+    EXPECT_EQ(nullptr, wnd.HitTestForBackdrop(200 + 300, 200 + 130, &nValue));  // page not open
+
+    FLOAT_ROW rows[FLOAT_ROW_COUNT] = {};
+    rows[0] = Row("Clock", 2003, FLOAT_KIND_WIDGET, 183, 42, 1502);
+    wnd.SetPage(rows, FALSE, FALSE);
+    ASSERT_TRUE(wnd.UpdateHotState(2, 170, 100));  // services open
+    EXPECT_EQ(&wnd, wnd.HitTestForBackdrop(200 + 240, 200 + 100, &nValue));
+    EXPECT_EQ(1, nValue);
+    EXPECT_EQ(0x0200u, wnd.GetTabState());  // widgets open, the others cleared
+    // Opening it again is no press that closes it.
+    EXPECT_EQ(&wnd, wnd.HitTestForBackdrop(200 + 240, 200 + 100, &nValue));
+    EXPECT_EQ(0x0200u, wnd.GetTabState());
+
+    nValue = 0;
+    wnd.HitTestForBackdrop(200 + 200, 200 + 130, &nValue);
+    EXPECT_EQ(2003, nValue);
+    nValue = 0;
+    EXPECT_EQ(nullptr, wnd.HitTestForBackdrop(200 + 5, 200 + 5, &nValue));
+    EXPECT_EQ(0, nValue);
+}
+
 TEST_F(FloatingComposeTest, Screenshots)
 {
     RecordPortalLogin("someone");
@@ -563,6 +587,12 @@ public:
             return WaitFor([=] { return CaptureOf(m_dwThread) != m_hWnd; }, 5000);
         });
     }
+    // Waits, on the input thread, until the window shows what the input so
+    // far caused.
+    void Until(std::function<bool()> done)
+    {
+        m_steps.push_back([=] { return WaitFor(done, 5000); });
+    }
     void RightClick()
     {
         m_steps.push_back([=] {
@@ -654,10 +684,21 @@ protected:
         CMouseScript script(wnd.GetSafeHwnd());
         const POINT away = At(5, 170 - (m_nClicks++ % 5)), pt = At(x, y);
         script.MoveTo(away.x, away.y);
+        script.Until([this] { return wnd.GetHotZone() == FLOAT_ZONE_NONE; });
         script.MoveTo(pt.x, pt.y);
+        // The hover of the press point has been handled: the press is the
+        // next thing the window sees there.
+        const int nHover = HoverZoneAt(x, y);
+        script.Until([this, nHover] { return wnd.GetHotZone() == nHover; });
         script.LeftDown();
         script.LeftUp();
         return script.Run();
+    }
+    int HoverZoneAt(int x, int y) const
+    {
+        CFloatingWnd probe;
+        probe.UpdateHotState(1, x, y);
+        return probe.GetHotZone();
     }
     bool RightClick(int x, int y)
     {
@@ -743,22 +784,24 @@ TEST_F(FloatingMouseTest, RowClicksAndRightClicksGoToTheOwningPanel)
     EXPECT_EQ(std::vector<WPARAM>{FLOAT_CMD_MENU}, owner.Commands());
 }
 
+// The window's own handler, reached as the system reaches it: a move within
+// one zone composes nothing, a move into another zone composes once.
 TEST_F(FloatingMouseTest, MovesWithinOneZoneComposeNothing)
 {
-    CMouseScript script(wnd.GetSafeHwnd());
-    const POINT in = At(170, 10);
-    script.MoveTo(in.x, in.y);
-    ASSERT_TRUE(script.Run());
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return wnd.GetHotZone() == FLOAT_ZONE_MENU_HOVER; }, 5000));
+    HWND hWnd = wnd.GetSafeHwnd();
+    auto move = [&](int x, int y) {
+        const POINT pt = At(x, y);
+        SendMessageA(hWnd, WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(pt.x, pt.y));
+    };
+    move(170, 10);
+    ASSERT_EQ(FLOAT_ZONE_MENU_HOVER, wnd.GetHotZone());
     const int n = wnd.GetComposeCount();
-    for (int x = 172; x < 210; x += 6) {
-        const POINT pt = At(x, 12);
-        script.MoveTo(pt.x, pt.y);
-    }
-    const POINT out = At(100, 60);
-    script.MoveTo(out.x, out.y);
-    ASSERT_TRUE(script.Run());
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return wnd.GetHotZone() == FLOAT_ZONE_NONE; }, 5000));
+    for (int x = 172; x < 210; x += 6) move(x, 12);
+    EXPECT_EQ(n, wnd.GetComposeCount());
+    move(100, 60);
+    EXPECT_EQ(FLOAT_ZONE_NONE, wnd.GetHotZone());
+    EXPECT_EQ(n + 1, wnd.GetComposeCount());
+    move(50, 60);
     EXPECT_EQ(n + 1, wnd.GetComposeCount());
 }
 
