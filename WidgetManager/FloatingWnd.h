@@ -1,0 +1,217 @@
+// CFloatingWnd: the floating status window that stands in for the launcher
+// bar while the bar floats. A borderless per-pixel-alpha window drawn from
+// PNG pictures: signal level, connection and its time, login, usage, and
+// three tabs with a page of services, widgets or quick-run items.
+//
+// What the bar does with it (CLauncherDlg implements IFloatingOwner):
+//   - once, while creating its children: m_pFloatingWnd = new CFloatingWnd;
+//     m_pFloatingWnd->Create(200, 200, this); it stays hidden.
+//   - in a floating mode (SetBarMode): hide the bar itself and
+//     m_pFloatingWnd->ShowWindow(SW_SHOWNOACTIVATE); back to an edge: hide
+//     the floating window and show the bar. The hide command (1050) hides it.
+//   - SetRssiLevel(n)   -> m_pFloatingWnd->SetConnectionState(n)
+//     SetStatusText(s)  -> m_pFloatingWnd->SetStatusText(s)
+//     SetLoginState(n)  -> m_pFloatingWnd->SetLoggedIn(n)
+//     SetNetworkState(t)-> m_pFloatingWnd->SetConnected(t)
+//   - GetBarWindow: the bar's window; it receives WM_COMMAND 1001 (bar menu,
+//     also for a right-click on empty space), 1050 (hide), 1002 (connection
+//     manager), 1006 (portal page) and 32771-32774 (dock right, left, top,
+//     bottom after a drag released within 50 pixels of an edge), all with
+//     lParam 0, which the bar already handles.
+//   - RouteCommand(kind, id, launch): CLauncherDlg::RouteCommand.
+//   - at shut-down: m_pFloatingWnd->DestroyWindow(); delete m_pFloatingWnd.
+//   - at program start: CFloatingWnd::RegisterHookMessage() (Create also
+//     registers it when nobody did).
+#pragma once
+#include "Wcl.h"
+#include "WclOwners.h"
+#include "LayeredBuffer.h"
+#include "FloatingImages.h"
+
+#define FLOAT_ROW_COUNT 5
+
+// Commands to the bar.
+#define FLOAT_CMD_MENU 1001
+#define FLOAT_CMD_XCM 1002
+#define FLOAT_CMD_PORTAL 1006
+#define FLOAT_CMD_HIDE 1050
+#define FLOAT_CMD_DOCK_RIGHT 32771
+#define FLOAT_CMD_DOCK_LEFT 32772
+#define FLOAT_CMD_DOCK_TOP 32773
+#define FLOAT_CMD_DOCK_BOTTOM 32774
+
+// A drag released this close to a screen edge docks the bar there.
+#define FLOAT_DOCK_DISTANCE 50
+
+// Zone codes of m_nHotZone.
+#define FLOAT_ZONE_NONE 1
+#define FLOAT_ZONE_MENU_HOVER 2
+#define FLOAT_ZONE_MENU_PRESSED 3
+#define FLOAT_ZONE_HIDE_A_HOVER 4
+#define FLOAT_ZONE_HIDE_A_PRESSED 5
+#define FLOAT_ZONE_HIDE_B_HOVER 6
+#define FLOAT_ZONE_HIDE_B_PRESSED 7
+#define FLOAT_ZONE_XCM_HOVER 8
+#define FLOAT_ZONE_XCM_PRESSED 9
+#define FLOAT_ZONE_PREV_HOVER 10
+#define FLOAT_ZONE_PREV_PRESSED 11
+#define FLOAT_ZONE_NEXT_HOVER 13
+#define FLOAT_ZONE_NEXT_PRESSED 14
+
+// Tab nibbles of m_nTabState.
+#define FLOAT_TAB_HOVER 1
+#define FLOAT_TAB_OPEN 2
+#define FLOAT_TAB_NORMAL 4
+#define FLOAT_TABS_INITIAL 0x4440
+
+// Owning panel of a row.
+#define FLOAT_KIND_SERVICE 0
+#define FLOAT_KIND_WIDGET 1
+#define FLOAT_KIND_QUICKRUN 2
+
+// One entry of the open page.
+struct FLOAT_ROW {
+    char szName[1024];  // empty: unused row
+    int nCommandID;
+    int nImage;         // quick-run rows: icon index in the quick-run image list
+    int nImageHover;
+    int nImagePressed;
+    int nKind;          // FLOAT_KIND_...
+    int nState;         // 0 normal, 1 hover, 2 pressed
+    RECT rcHot;         // client coordinates
+};
+
+// What the floating window needs of the bar.
+class IFloatingOwner {
+public:
+    // Where the window's commands go.
+    virtual HWND GetBarWindow() const = 0;
+    // Hands a row's command to its panel: launch TRUE starts the item, FALSE
+    // shows its context menu.
+    virtual void RouteCommand(int nKind, int nCommandID, BOOL bLaunch) = 0;
+    // The quick-run list's small icons, NULL while there is none.
+    virtual HIMAGELIST GetQuickRunImages() const { return NULL; }
+
+protected:
+    ~IFloatingOwner() {}
+};
+
+// Watches each composition: which picture went where, which text into which
+// rectangle, and the finished bitmap just before it goes to the system.
+// Called on the composing thread with the drawing lock held.
+class IFloatingComposeWatcher {
+public:
+    virtual void OnImageDrawn(int nID, int x, int y) = 0;
+    virtual void OnTextDrawn(LPCSTR pszText, const RECT& rc, COLORREF cr) = 0;
+    virtual void OnComposed(const CLayeredBuffer& buffer) = 0;
+
+protected:
+    ~IFloatingComposeWatcher() {}
+};
+
+class CFloatingWnd : public CWnd {
+public:
+    CFloatingWnd();
+    ~CFloatingWnd() override;
+
+    // The hook library's release message, registered once per process.
+    static UINT RegisterHookMessage();
+
+    // Creates the window hidden at (x, y) and composes it.
+    BOOL Create(int x, int y, IFloatingOwner* pBar);
+    void Compose();
+    void SetConnectionState(int nLevel);
+    void SetStatusText(CString strText);
+    // Login state from the bar (0 nobody logged in); the user-interface
+    // thread keeps this copy for the compositions of every thread.
+    void SetLoggedIn(int nState);
+    // The tick count when the connection came up, 0 when it is down.
+    void SetConnected(DWORD dwTick);
+    void SetUsage(int nLimitKB, int nUsedKB, int nFee, CString strPlanName, CString strPlanCode);
+    // The rows of the open page and its arrows.
+    void SetPage(const FLOAT_ROW rows[FLOAT_ROW_COUNT], BOOL bHasPrev, BOOL bHasNext);
+    // Loads that page of the open tab and composes; FALSE when no tab is open.
+    BOOL ReloadListPage(int nPage);
+
+    // nMode 1 hover, 2 press; TRUE when the zone, a tab or a row changed.
+    BOOL UpdateHotState(int nMode, int x, int y);
+    // TRUE on a button zone, a tab or a row (then *pnRow is its index).
+    BOOL HitTest(int x, int y, int* pnRow) const;
+    // A click of the widget backdrop at a screen point: this window (the
+    // widgets page opened, *pnValue 1), the bar's window object (*pnValue a
+    // widget row's command, which the backdrop posts to the bar) or NULL.
+    CWnd* HitTestForBackdrop(int x, int y, int* pnValue);
+
+    void SetComposeWatcher(IFloatingComposeWatcher* pWatcher);
+
+    int GetHotZone() const { return m_nHotZone; }
+    DWORD GetTabState() const { return m_nTabState; }
+    int GetPage() const { return m_nPage; }
+    const FLOAT_ROW& GetRow(int i) const { return m_rows[i]; }
+    CString GetStatusText() const { return m_strStatus; }
+    // Compositions so far.
+    int GetComposeCount() const { return m_nComposeCount; }
+
+    // Pure rules of the status area.
+    static void FormatUsageTexts(LPCSTR pszPlanCode, LPCSTR pszPlanName, int nUsedKB, int nLimitKB,
+                                 int nFee, CString& strUsage, CString& strPlan);
+    static CString FormatConnectedTime(DWORD dwSeconds);
+    // The open tab (FLOAT_KIND_...), -1 when none.
+    static int OpenTab(DWORD dwTabState);
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
+    afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint point);
+    afx_msg void OnNcRButtonUp(UINT nHitTest, CPoint point);
+    afx_msg LRESULT OnHookLButtonUp(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+    void PostToBar(UINT nID) const;
+    void ComposeStatus();
+    void ComposeButtons();
+    void ComposeTabsAndPage();
+    void ComposeRows(int nOpenTab);
+    void DrawImage(int nID, int x, int y);
+    void DrawText(LPCSTR pszText, const RECT& rc, COLORREF cr);
+
+    BOOL m_bClockRun;
+    BOOL m_bRefreshRun;
+    IFloatingOwner* m_pBar;
+    int m_nHotZone;
+    DWORD m_nTabState;
+    int m_nRssiLevel;
+    DWORD m_dwConnectTick;
+    CString m_strStatus;
+    int m_nLimitKB;
+    int m_nUsedKB;
+    int m_nFee;
+    CString m_strPlanName;
+    FLOAT_ROW m_rows[FLOAT_ROW_COUNT];
+    int m_nPage;
+    int m_nPageCount;
+    BOOL m_bHasPrev;
+    BOOL m_bHasNext;
+    BOOL m_bRetryUsage;
+    CString m_strPlanCode;
+    HANDLE m_hClockThread;
+    HANDLE m_hRefreshThread;
+    CCriticalSection m_csDraw;
+
+private:
+    static UINT s_nHookMessage;
+
+    int m_nLoginStatus;  // snapshot of the login state, under m_csDraw
+    SIZE m_size;
+    CLayeredBuffer m_buffer;
+    CFloatingImages m_images;
+    CFont m_font;
+    IFloatingComposeWatcher* m_pWatcher;
+    int m_nComposeCount;
+    BOOL m_bHooked;
+    POINT m_ptPressOrigin;  // the window's top-left when the button went down
+};
