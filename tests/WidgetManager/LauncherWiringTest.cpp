@@ -13,6 +13,7 @@
 #include "LauncherSettings.h"
 #include "LoginTestUtil.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <memory>
@@ -134,6 +135,7 @@ protected:
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         m_scratch.reset(new Scratch("wiring-" + name));
         m_fatal = m_scratch->Path("fatal.log");
+        BeforeStart();
         SetEnvironmentVariableA("PERCHBOX_LOG", "1");
         EmptyExecutingDir();
         // Docked at the top, shown, the service panel at its own lengths.
@@ -146,13 +148,17 @@ protected:
         m_traceMsg = RegisterWindowMessageA(LAUNCHER_TRACE_MENU_MSG_NAME);
 
         ASSERT_TRUE(m_manager.Start(m_scratch->ManagerLog()));
-        ASSERT_TRUE(m_launcher.StartGuarded("res:0", m_fatal));
+        ASSERT_TRUE(m_launcher.StartGuarded(StartArgs(), m_fatal));
         m_bar = m_launcher.WaitForBar(kStartMs);
         ASSERT_NE(nullptr, m_bar);
         // Up once the main window has set the bar's mode and the login state.
         ASSERT_TRUE(WaitForLine(m_scratch->BarTrace(), "SetLoginState", kWaitMs));
         ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(m_bar) != FALSE; }, kWaitMs));
     }
+
+    // What a test sets for the launcher's peers before it starts.
+    virtual void BeforeStart() {}
+    virtual const char* StartArgs() const { return "res:0"; }
 
     void TearDown() override
     {
