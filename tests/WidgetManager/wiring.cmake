@@ -16,7 +16,8 @@ endif()
 # The update item and question on the bar that a main window makes in-process.
 if(TARGET launcher_core AND TARGET launcher_resources AND TARGET Revwatch)
   suite_test(test_launcher_bar_update DESKTOP
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/LauncherBarUpdateTest.cpp ${CMAKE_CURRENT_LIST_DIR}/LauncherHarness.cpp
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/LauncherBarUpdateTest.cpp ${CMAKE_CURRENT_LIST_DIR}/LauncherCommandTextTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/LauncherHarness.cpp
             ${CMAKE_CURRENT_LIST_DIR}/LoginTestUtil.cpp $<TARGET_OBJECTS:launcher_resources>
     LIBS launcher_core user32 advapi32
     TIMEOUT 300)
