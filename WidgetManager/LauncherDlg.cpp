@@ -75,6 +75,13 @@ void SetTriple(CHButtonEx* pButton, const ImageTriple& t)
     if (pButton && pButton->GetSafeHwnd()) pButton->SetImage(t.nNormal, t.nDown, t.nOver, 0);
 }
 
+DWORD ProcessOfWindow(HWND hWnd)
+{
+    DWORD pid = 0;
+    if (hWnd && ::IsWindow(hWnd)) ::GetWindowThreadProcessId(hWnd, &pid);
+    return pid;
+}
+
 RECT XYWH(int x, int y, int w, int h)
 {
     RECT rc = {x, y, x + w, y + h};
@@ -284,8 +291,9 @@ void CLauncherDlg::CreateBarChildren()
     // they exist.
     CreateServicePanel();
     HINSTANCE hIconInst = AfxFindResourceHandle(MAKEINTRESOURCEA(TRAY_ICON_ID), (LPCSTR)RT_GROUP_ICON);
+    // Shared: the system keeps it for the module's life, nothing to destroy.
     HICON hIcon = (HICON)LoadImageA(hIconInst, MAKEINTRESOURCEA(TRAY_ICON_ID), IMAGE_ICON,
-                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0);
+                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED);
     // A refused icon is retried by the tray object itself.
     m_tray.Create(m_hWnd, this, WM_TRAY_NOTIFY, TRAY_TIP_TEXT, hIcon, TRAY_MENU_ID);
 
@@ -657,9 +665,10 @@ void CLauncherDlg::ApplyLayout()
                                   SWP_NOZORDER | SWP_NOACTIVATE);
     }
     // With the widget strip and the quick-run panel the three share the
-    // bar by PanelLengths; until they exist only the service panel is placed.
+    // bar by PanelLengths, and the sizes are saved after the quick-run panel
+    // is placed; until they exist only the service panel is placed, and its
+    // size is saved when the bar goes.
     PlaceServicePanel(rcClient, bHorizontal);
-    SavePanelSizes();
     if (m_pMenuButton) m_pMenuButton->Invalidate(TRUE);
     if (m_pHideButton) m_pHideButton->Invalidate(TRUE);
     if (m_pServicePanel && m_pServicePanel->GetSafeHwnd()) {
@@ -1020,17 +1029,6 @@ void CLauncherDlg::FreeReports()
     m_reports.clear();
 }
 
-namespace {
-
-DWORD ProcessOfWindow(HWND hWnd)
-{
-    DWORD pid = 0;
-    if (hWnd && ::IsWindow(hWnd)) ::GetWindowThreadProcessId(hWnd, &pid);
-    return pid;
-}
-
-}  // namespace
-
 BOOL CLauncherDlg::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pcds)
 {
     CTellholdClient::Log("OnCopyData", kSource, __LINE__, "report", "", pcds ? (int)pcds->dwData : -1);
@@ -1243,7 +1241,8 @@ LRESULT CLauncherDlg::OnNcHitTest(CPoint point)
 void CLauncherDlg::OnSize(UINT nType, int cx, int cy)
 {
     CAppBarDlg::OnSize(nType, cx, cy);
-    if (m_pMenuButton && m_pQuickRunPanel) ApplyLayout();
+    // The service panel follows the bar's size while the other panels are missing.
+    if (m_pMenuButton && (m_pQuickRunPanel || m_pServicePanel)) ApplyLayout();
 }
 
 void CLauncherDlg::OnSizing(UINT fwSide, LPRECT pRect)

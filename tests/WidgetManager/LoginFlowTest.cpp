@@ -82,6 +82,8 @@ protected:
     {
         CLauncherSettings::DeleteInstance();
         ASSERT_TRUE(testsupport::RegWriteString(HKEY_LOCAL_MACHINE, kManagerKey, "Server", "127.0.0.1", REG_MULTI_SZ));
+        // The launcher's end removes the folder; the containers make it again.
+        CreateDirectoryA((std::string(kAppDir) + "ExecutingWidgets").c_str(), nullptr);
         // A running connection-status widget makes the start-up login required.
         m_widgetFile = std::string(kAppDir) + "ExecutingWidgets\\XCM위젯_login.dat";
         ASSERT_TRUE(WriteFileText(m_widgetFile, "login"));
