@@ -339,6 +339,9 @@ TEST_F(LoginFlowTest, FailuresEndTheAttemptFirstAndShowTheirText)
         if (!c.mode.empty()) {
             ASSERT_TRUE(portal.Start(m_portalDir, c.mode));
         }
+        // The previous launcher's end emptied and removed the widget folder.
+        CreateDirectoryA((std::string(kAppDir) + "ExecutingWidgets").c_str(), nullptr);
+        ASSERT_TRUE(WriteFileText(m_widgetFile, "login"));
         Start("mcookie:");
         HWND msg = WaitForMessage(30000);
         ASSERT_NE(nullptr, msg);
