@@ -11,6 +11,12 @@ public:
     void Record(LPCSTR pszLine);
     const CStringArray& Calls() const { return m_calls; }
 
+    // Whether NAVREL_BAR_TRACE names a file.
+    static BOOL IsFileEnabled();
+    // A menu as one line: items "text=id" separated by '|', a separator "-",
+    // a popup "text[...]" with its items, a checked item with a '*' in front.
+    static CString DescribeMenu(HMENU hMenu);
+
 private:
     CBarTrace(const CBarTrace&) = delete;
     CBarTrace& operator=(const CBarTrace&) = delete;

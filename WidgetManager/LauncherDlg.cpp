@@ -8,12 +8,19 @@
 #include "MainDlg.h"
 #include "Pictova.h"
 #include "PopupMessageDlg.h"
+#include "TellholdClient.h"
 #include "UpdateCheck.h"
+#include "WidgetManager.h"
 
+#include <shellapi.h>
+#include <string.h>
+
+#include <algorithm>
 #include <new>
 
 namespace {
 
+const char kSource[] = "WidgetManager\\LauncherDlg";
 const COLORREF kKey = RGB(255, 0, 255);
 const DWORD kMonitorPeriodMs = 100;
 // The monitor thread asks for the update check at most this often while it
@@ -25,6 +32,15 @@ const RECT kNoDragVert = {0, 13, 56, 64};
 // Fixed part of the bar along it.
 const int kFixedHorz = 305;
 const int kFixedVert = 235;
+// Where the panels start along the bar, and their distance from its sides.
+const int kPanelStartHorz = 279;
+const int kPanelStartVert = 224;
+const int kPanelInset = 4;
+// The service panel's lengths when the settings hold none.
+const int kServiceWidth = 140;
+const int kServiceHeight = 132;
+
+const UINT g_nTraceMenuMsg = RegisterWindowMessageA(LAUNCHER_TRACE_MENU_MSG_NAME);
 
 // Image ids by image-set index (left, right, top, bottom).
 const int kBackground = 1001;
@@ -48,6 +64,7 @@ const char kLoginItem[] = "로그인";
 const char kFloatItem[] = "플로팅 형태로 보기";
 
 // Positions in the bar menu.
+const int kMenuWidgets = 1;
 const int kMenuBarForm = 4;
 const int kMenuFloat = 5;
 const int kMenuWidgetSettings = 11;
@@ -56,6 +73,13 @@ const int kMenuLogout = 14;
 void SetTriple(CHButtonEx* pButton, const ImageTriple& t)
 {
     if (pButton && pButton->GetSafeHwnd()) pButton->SetImage(t.nNormal, t.nDown, t.nOver, 0);
+}
+
+DWORD ProcessOfWindow(HWND hWnd)
+{
+    DWORD pid = 0;
+    if (hWnd && ::IsWindow(hWnd)) ::GetWindowThreadProcessId(hWnd, &pid);
+    return pid;
 }
 
 RECT XYWH(int x, int y, int w, int h)
@@ -83,6 +107,9 @@ BEGIN_MESSAGE_MAP(CLauncherDlg, CAppBarDlg)
     ON_WM_TIMER()
     ON_WM_SETTINGCHANGE()
     ON_WM_CLOSE()
+    ON_WM_COPYDATA()
+    ON_MESSAGE(WM_CONTAINER_REPORT, OnPerchbox)
+    ON_REGISTERED_MESSAGE(g_nTraceMenuMsg, OnTraceMenu)
 END_MESSAGE_MAP()
 
 CLauncherDlg::CLauncherDlg(CMainDlg* pMain)
@@ -156,7 +183,13 @@ void CLauncherDlg::SetLoginState(int nState, BOOL bNotify)
     CString s;
     s.Format("SetLoginState %d %d", nState, bNotify);
     m_trace.Record(s);
-    // The registry and the floating window take the state when they exist.
+    (void)nState;  // the floating window takes it once it exists
+    if (!m_pWidgetManager) return;
+    if (bNotify) m_pWidgetManager->SendSettingCommand();
+    CString strId;
+    int nStatus = 0;
+    CMainDlg::GetLoginStatus(strId, nStatus);
+    m_pWidgetManager->BroadcastLoginState(nStatus != 0);
 }
 
 void CLauncherDlg::SetRssiLevel(int nLevel, BOOL bStore)
@@ -206,8 +239,7 @@ BOOL CLauncherDlg::OnInitDialog()
     if (pSettings) m_nBarMode = pSettings->m_nDeskBar;
     ApplyBarMode((int)m_nBarMode, FALSE);
 
-    // The running-widget registry joins here once it exists.
-    m_pWidgetManager = nullptr;
+    m_pWidgetManager = CWidgetManager::GetInstance();
     CreateBarChildren();
     ApplyLayout();
 
@@ -234,10 +266,37 @@ CHButtonEx* CLauncherDlg::MakeButton(UINT nID)
     return pButton;
 }
 
+void CLauncherDlg::CreateServicePanel()
+{
+    CString strAppDir = m_pWidgetManager ? m_pWidgetManager->GetAppDir() : CString();
+    m_pServicePanel = new (std::nothrow) CServicePanelDlg(this, strAppDir, this);
+    if (!m_pServicePanel) return;
+    if (!m_pServicePanel->CreatePanel(this)) {
+        delete m_pServicePanel;
+        m_pServicePanel = nullptr;
+        return;
+    }
+    // Creation sized it after its template; its lengths are the stored ones.
+    CLauncherSettings* pSettings = CLauncherSettings::Instance();
+    const int nWidth = pSettings ? (int)pSettings->m_nAppWidth : 0;
+    const int nHeight = pSettings ? (int)pSettings->m_nAppHeight : 0;
+    m_pServicePanel->m_nWidth = nWidth ? nWidth : kServiceWidth;
+    m_pServicePanel->m_nHeight = nHeight ? nHeight : kServiceHeight;
+}
+
 void CLauncherDlg::CreateBarChildren()
 {
-    // The service panel, the widget strip, the quick-run panel and the tray
-    // icon are created here first once they exist; then the buttons.
+    // A child that cannot be made stays NULL and the bar works without it.
+    // The widget strip and the quick-run panel follow the service panel once
+    // they exist.
+    CreateServicePanel();
+    HINSTANCE hIconInst = AfxFindResourceHandle(MAKEINTRESOURCEA(TRAY_ICON_ID), (LPCSTR)RT_GROUP_ICON);
+    // Shared: the system keeps it for the module's life, nothing to destroy.
+    HICON hIcon = (HICON)LoadImageA(hIconInst, MAKEINTRESOURCEA(TRAY_ICON_ID), IMAGE_ICON,
+                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED);
+    // A refused icon is retried by the tray object itself.
+    m_tray.Create(m_hWnd, this, WM_TRAY_NOTIFY, TRAY_TIP_TEXT, hIcon, TRAY_MENU_ID);
+
     m_pBrowserButton = MakeButton(IDC_BAR_BROWSER);
     if (m_pBrowserButton) {
         m_pBrowserButton->SetUserOverMsg(TRUE);
@@ -287,16 +346,28 @@ BOOL CLauncherDlg::DestroyWindow()
     StopMonitorThread();
     SavePanelSizes();
     m_bClosing = TRUE;
-    // The floating window, the registry, the panels and the backdrop go here,
-    // in that order, once they exist.
+    // The floating window goes here first once it exists.
     m_pFloatingWnd = nullptr;
+    // Its end empties ExecutingWidgets, then tells the widgets the launcher
+    // is closing: what they save then is what the next start restarts.
+    delete m_pWidgetManager;
     m_pWidgetManager = nullptr;
+    // The widget strip goes here first once it exists; the quick-run panel
+    // and the backdrop after the service panel.
+    if (m_pServicePanel) {
+        if (m_pServicePanel->GetSafeHwnd()) m_pServicePanel->DestroyWindow();
+        delete m_pServicePanel;
+        m_pServicePanel = nullptr;
+    }
     DestroyButton(m_pBrowserButton);
     DestroyButton(m_pMenuButton);
     DestroyButton(m_pHideButton);
     DestroyButton(m_pXcmButton);
     DestroyButton(m_pSignalButton);
     DestroyButton(m_pPortalButton);
+    // No click on the icon may reach a bar without its window.
+    m_tray.RemoveIcon();
+    FreeReports();
     return CAppBarDlg::DestroyWindow();
 }
 
@@ -308,7 +379,9 @@ DWORD WINAPI CLauncherDlg::LauncherMonitorThread(LPVOID pParam)
 DWORD CLauncherDlg::RunMonitor()
 {
     // Touches no window of the bar: the update check runs on the main
-    // window's thread, which the request is posted to.
+    // window's thread, which the request is posted to. The registry was made
+    // before this thread and goes only after it was joined.
+    CWidgetManager* pWidgets = m_pWidgetManager;
     int nAskIn = 0;
     while (m_bMonitorRun) {
         if (!g_bUpdateCheckStarted && m_hMainWnd) {
@@ -318,13 +391,15 @@ DWORD CLauncherDlg::RunMonitor()
             }
             --nAskIn;
         }
-        // The registry hides the widgets' taskbar buttons here once it exists.
+        if (pWidgets) pWidgets->HideTaskbarButtons();
         if (!m_hMonitorStop) {
             Sleep(kMonitorPeriodMs);
         } else if (WaitForSingleObject(m_hMonitorStop, kMonitorPeriodMs) == WAIT_OBJECT_0) {
             break;
         }
     }
+    // The taskbar object goes in the apartment of the thread that made it.
+    if (pWidgets) pWidgets->EndTaskbarThread();
     return 0;
 }
 
@@ -520,8 +595,26 @@ int CLauncherDlg::SplitLengths(int nKind, BOOL bVertical, int nAmount, int* pnSt
 
 int CLauncherDlg::SplitPanelLengths(int nKind, BOOL bVertical, int nAmount)
 {
-    // Without the panels: the strip gives nothing, the others grant the amount.
+    // Without the widget strip and the quick-run panel: the strip gives
+    // nothing, the others grant the amount.
     return SplitLengths(nKind, bVertical, nAmount, nullptr, -1);
+}
+
+void CLauncherDlg::PlaceServicePanel(const CRect& rcClient, BOOL bHorizontal)
+{
+    if (!m_pServicePanel || !m_pServicePanel->GetSafeHwnd()) return;
+    // Without the strip and the quick-run panel nothing takes from the
+    // service panel: it keeps its own length, at least its minimum.
+    int nLength = bHorizontal ? m_pServicePanel->m_nWidth : m_pServicePanel->m_nHeight;
+    const int nMin = bHorizontal ? BAR_SERVICE_MIN_H : BAR_SERVICE_MIN_V;
+    if (nLength < nMin) nLength = nMin;
+    const int nThickness = (bHorizontal ? rcClient.Height() : rcClient.Width()) - 2 * kPanelInset;
+    if (bHorizontal)
+        m_pServicePanel->SetWindowPos(nullptr, kPanelStartHorz, kPanelInset, nLength, nThickness,
+                                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    else
+        m_pServicePanel->SetWindowPos(nullptr, kPanelInset, kPanelStartVert, nThickness, nLength,
+                                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 void CLauncherDlg::ApplyLayout()
@@ -550,7 +643,11 @@ void CLauncherDlg::ApplyLayout()
         if (m_pBrowserButton) m_pBrowserButton->SetTranseparent(kKey, TRUE, TRUE);
         if (m_pXcmButton) m_pXcmButton->SetTranseparent(kKey, TRUE, TRUE);
     }
-    // The three panels redraw and lay out their buttons here once they exist.
+    // The widget strip and the quick-run panel redraw here too once they exist.
+    if (m_pServicePanel && m_pServicePanel->GetSafeHwnd()) {
+        m_pServicePanel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        m_pServicePanel->RecalcLayout();
+    }
     Invalidate(TRUE);
 
     const BOOL bHorizontal = IsHorizontal();
@@ -567,17 +664,28 @@ void CLauncherDlg::ApplyLayout()
         pButtons[i]->SetWindowPos(nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                                   SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    // The panels are placed along the bar here (PanelLengths), and their
-    // sizes saved, once they exist.
+    // With the widget strip and the quick-run panel the three share the
+    // bar by PanelLengths, and the sizes are saved after the quick-run panel
+    // is placed; until they exist only the service panel is placed, and its
+    // size is saved when the bar goes.
+    PlaceServicePanel(rcClient, bHorizontal);
     if (m_pMenuButton) m_pMenuButton->Invalidate(TRUE);
     if (m_pHideButton) m_pHideButton->Invalidate(TRUE);
+    if (m_pServicePanel && m_pServicePanel->GetSafeHwnd()) {
+        m_pServicePanel->Invalidate(TRUE);
+        m_pServicePanel->RecalcLayout();
+    }
 }
 
 void CLauncherDlg::SavePanelSizes()
 {
     CLauncherSettings* pSettings = CLauncherSettings::Instance();
     if (!pSettings) return;
-    // The panels' widths and heights go into the store here once they exist.
+    // The strip's and the quick-run panel's go here too once they exist.
+    if (m_pServicePanel) {
+        pSettings->m_nAppWidth = (DWORD)m_pServicePanel->m_nWidth;
+        pSettings->m_nAppHeight = (DWORD)m_pServicePanel->m_nHeight;
+    }
     pSettings->m_nDeskBar = m_nBarMode;
     pSettings->SaveBarLayout();
 }
@@ -624,7 +732,6 @@ void CLauncherDlg::OnPaint()
 
 HMENU CLauncherDlg::MakeBarMenu(POINT ptCursor, UINT* puAlign)
 {
-    (void)ptCursor;  // the panels' rectangles decide what goes, once they exist
     if (!m_pAppBar) return nullptr;
     HINSTANCE hInst = AfxFindResourceHandle(MAKEINTRESOURCEA(IDR_LAUNCHER_MENU), (LPCSTR)RT_MENU);
     HMENU hMenu = LoadMenuA(hInst, MAKEINTRESOURCEA(IDR_LAUNCHER_MENU));
@@ -653,15 +760,22 @@ HMENU CLauncherDlg::MakeBarMenu(POINT ptCursor, UINT* puAlign)
                                                                                          : MF_UNCHECKED));
     }
     HMENU hWidgetSettings = GetSubMenu(hPopup, kMenuWidgetSettings);
-    if (hWidgetSettings) DeleteMenu(hWidgetSettings, 0, MF_BYPOSITION);
-    // The registry fills in its running widgets here once it exists.
+    if (hWidgetSettings) {
+        DeleteMenu(hWidgetSettings, 0, MF_BYPOSITION);
+        FillWidgetMenu(TRAY_FILL_RUNNING_WIDGETS, hWidgetSettings, FALSE);
+    }
 
     if (!g_bLoggedIn)
         ModifyMenuA(hPopup, kMenuLogout, MF_BYPOSITION | MF_STRING, IDM_LAUNCHER_LOGIN, kLoginItem);
 
-    // Over the service panel or the widget strip one management item goes
-    // (positions 1 or 0) once the panels exist; the floating item moves up then.
-    const int nFloatPos = kMenuFloat;
+    // Over a panel the other panel's management item goes; the floating
+    // item moves up then. The widget strip's zone joins once it exists.
+    int nFloatPos = kMenuFloat;
+    if (m_pServicePanel && m_pServicePanel->GetSafeHwnd() && m_pServicePanel->IsInMenuZone(ptCursor)) {
+        DeleteMenu(hPopup, kMenuWidgets, MF_BYPOSITION);
+        --nFloatPos;
+    }
+
     DeleteMenu(hPopup, nFloatPos, MF_BYPOSITION);
     InsertMenuA(hPopup, nFloatPos, MF_BYPOSITION | MF_STRING | (IsFloating() ? MF_CHECKED : MF_UNCHECKED),
                 IDM_LAUNCHER_FLOAT_HORZ, kFloatItem);
@@ -722,7 +836,10 @@ BOOL CLauncherDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         OnTrayCommand(nID);
         return TRUE;
     }
-    if (nID >= 2001 && nID <= 3101) return TRUE;  // the widget strip and registry, later
+    if (nID >= 2001 && nID <= 3101) {
+        OnWidgetMenuCommand(nID);
+        return TRUE;
+    }
     if (nID >= 1001 && nID <= 1050) {
         OnBarButton(nID);
         return TRUE;
@@ -751,8 +868,18 @@ void CLauncherDlg::OnBarMenuCommand(UINT nID)
         ApplyBarMode((m_nBarMode & BAR_TOPMOST_MASK) == BAR_TOPMOST_ON ? BAR_TOPMOST_OFF : BAR_TOPMOST_ON,
                      FALSE);
         break;
+    case IDM_LAUNCHER_SERVICES:
+        // The floating window's service page is refreshed after a change once it exists.
+        if (m_pServicePanel && m_pServicePanel->GetSafeHwnd()) m_pServicePanel->OpenManageDialog();
+        break;
+    case IDM_LAUNCHER_LOGOUT:
+        if (m_pMain) m_pMain->Logout();
+        break;
+    case IDM_LAUNCHER_LOGIN:
+        if (m_pMain) m_pMain->StartLogin(TRUE);
+        break;
     case IDM_LAUNCHER_CLOSE: PostMessage(WM_COMMAND, IDC_BAR_HIDE, 0); break;
-    default: break;  // the settings, guide, panel and login commands join later
+    default: break;  // the settings, guide and the other panels' commands join later
     }
 }
 
@@ -760,12 +887,237 @@ void CLauncherDlg::OnTrayCommand(UINT nID)
 {
     switch (nID) {
     case IDM_LAUNCHER_OPEN: OnOpen(); break;
+    case IDM_LAUNCHER_HIDE: PostMessage(WM_COMMAND, IDC_BAR_HIDE, 0); break;
+    case IDM_LAUNCHER_SHOW_WIDGETS: OnShowWidgets(TRUE); break;
+    case IDM_LAUNCHER_HIDE_WIDGETS: OnShowWidgets(FALSE); break;
     case IDM_LAUNCHER_EXIT:
         m_trace.Record("Exit");
         PostQuitMessage(0);
         break;
-    default: break;
+    case IDM_LAUNCHER_UPDATE: OnUpdateCommand(); break;
+    default: break;  // the backdrop joins later
     }
+}
+
+void CLauncherDlg::OnShowWidgets(BOOL bShow)
+{
+    const int nShown = m_pWidgetManager ? m_pWidgetManager->ShowAll(bShow) : 0;
+    if (nShown > 0) return;
+    ShowMessageBox(LAUNCHER_MESSAGE_CAPTION, LAUNCHER_NO_WIDGET_TEXT, 0x40);
+}
+
+void CLauncherDlg::OnUpdateCommand()
+{
+    // The menus offer the item, and the notifier's link posts it, only while
+    // an update waits; a post from anywhere else asks nothing.
+    if (!IsUpdateOffered()) return;
+    m_trace.Record("UpdateQuestion");
+    ShowTrayNotifier(LAUNCHER_UPDATE_CAPTION, LAUNCHER_UPDATE_QUESTION, 4, FALSE, FALSE, 0,
+                     POPUP_LINK_UPDATE_ON_OK, m_hWnd);
+}
+
+void CLauncherDlg::OnWidgetMenuCommand(UINT nID)
+{
+    // 2001-2101 go to the widget strip once it exists.
+    if (nID < RUNNING_MENU_FIRST_ID || nID > RUNNING_MENU_LAST_ID || !m_pWidgetManager) return;
+    if (m_bTrayMenu)
+        m_pWidgetManager->ShowByMenuId((int)nID, TRUE);
+    else
+        m_pWidgetManager->OpenWidgetSettings((int)nID);
+}
+
+BOOL CLauncherDlg::CloseWidgetsByName(LPCSTR pszName)
+{
+    if (m_pWidgetManager) m_pWidgetManager->CloseByName(pszName);
+    return TRUE;
+}
+
+LPCSTR CLauncherDlg::ShellExecuteErrorText(int nResult)
+{
+    switch (nResult) {
+    case 0: return "프로그램을 실행할 수 없습니다. 시스템 메모리가 부족합니다.";
+    case ERROR_FILE_NOT_FOUND: return "실행 파일을 찾을 수 없습니다. 설치 후 다시 이용해 주십시요.";
+    case ERROR_PATH_NOT_FOUND: return "프로그램을 실행할 수 없습니다. 실행 파일 경로를 찾을 수 없습니다.";
+    case ERROR_BAD_FORMAT: return "프로그램을 실행할 수 없습니다. 올바르지 않은 실행 파일입니다.";
+    case SE_ERR_DLLNOTFOUND: return "프로그램을 실행할 수 없습니다. 프로그램에 필요한 DLL을 찾을 수 없습니다.";
+    default: return "프로그램을 실행할 수 없습니다. 알 수 없는 시스템 에러입니다.";
+    }
+}
+
+void CLauncherDlg::StartConnectionManager()
+{
+    CString strPath;
+    CLauncherSettings::GetConnectionManagerPath(strPath);
+    if (strPath.IsEmpty()) {
+        ShowMessageBox(LAUNCHER_MESSAGE_CAPTION, LAUNCHER_NO_MANAGER_TEXT, 0);
+        return;
+    }
+    const INT_PTR nResult = (INT_PTR)ShellExecuteA(m_hWnd, "open", strPath, nullptr, nullptr, SW_SHOW);
+    if (nResult > 32) return;
+    ShowMessageBox(LAUNCHER_MESSAGE_CAPTION, ShellExecuteErrorText((int)nResult), 0);
+}
+
+// ---- Tray icon ----------------------------------------------------------------
+
+void CLauncherDlg::FillWidgetMenu(int nKind, HMENU hMenu, int nArg)
+{
+    // Kind 0 is the widget strip's, once it exists.
+    if (nKind != TRAY_FILL_RUNNING_WIDGETS || !hMenu || !m_pWidgetManager) return;
+    m_pWidgetManager->BuildRunningMenu(CMenu::FromHandle(hMenu), nArg ? TRUE : FALSE);
+}
+
+BOOL CLauncherDlg::IsUpdateOffered() const
+{
+    return m_pMain && m_pMain->GetUpdateDecision() == UPDATE_DECISION_OFFERED;
+}
+
+HMENU CLauncherDlg::MakeTrayMenu()
+{
+    HINSTANCE hInst = AfxFindResourceHandle(MAKEINTRESOURCEA(IDR_LAUNCHER_MENU), (LPCSTR)RT_MENU);
+    HMENU hMenu = LoadMenuA(hInst, MAKEINTRESOURCEA(IDR_LAUNCHER_MENU));
+    if (!hMenu) return nullptr;
+    HMENU hTray = GetSubMenu(hMenu, 1);
+    RemoveMenu(hMenu, 1, MF_BYPOSITION);
+    DestroyMenu(hMenu);
+    if (hTray) CSystemTray::BuildTrayMenu(hTray, m_tray.m_bBarVisible, this);
+    return hTray;
+}
+
+LRESULT CLauncherDlg::OnTraceMenu(WPARAM wParam, LPARAM lParam)
+{
+    if (!CBarTrace::IsFileEnabled()) return 0;
+    HMENU hMenu = nullptr;
+    if (wParam == 0) {
+        const POINT pt = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+        hMenu = MakeBarMenu(pt, nullptr);
+    } else {
+        hMenu = MakeTrayMenu();
+    }
+    CString strLine = wParam == 0 ? "BarMenu " : "TrayMenu ";
+    strLine += hMenu ? CBarTrace::DescribeMenu(hMenu) : CString("(none)");
+    m_trace.Record(strLine);
+    if (hMenu) DestroyMenu(hMenu);
+    return 1;
+}
+
+// ---- Container reports ----------------------------------------------------------
+
+BOOL CLauncherDlg::PostReport(ULONG_PTR nKind, BYTE* pBlock)
+{
+    PENDING_REPORT report = {nKind, pBlock};
+    m_reports.push_back(report);
+    if (PostMessage(WM_CONTAINER_REPORT, (WPARAM)nKind, (LPARAM)pBlock)) return TRUE;
+    m_reports.pop_back();
+    delete[] pBlock;
+    return FALSE;
+}
+
+BYTE* CLauncherDlg::TakeReport(ULONG_PTR nKind, LPARAM lParam)
+{
+    for (size_t i = 0; i < m_reports.size(); ++i) {
+        if ((LPARAM)m_reports[i].pBlock != lParam || m_reports[i].nKind != nKind) continue;
+        BYTE* pBlock = m_reports[i].pBlock;
+        m_reports.erase(m_reports.begin() + (std::ptrdiff_t)i);
+        return pBlock;
+    }
+    return nullptr;
+}
+
+void CLauncherDlg::FreeReports()
+{
+    for (const PENDING_REPORT& report : m_reports) delete[] report.pBlock;
+    m_reports.clear();
+}
+
+BOOL CLauncherDlg::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pcds)
+{
+    CTellholdClient::Log("OnCopyData", kSource, __LINE__, "report", "", pcds ? (int)pcds->dwData : -1);
+    if (m_bClosing || !pcds || !pcds->lpData || !m_pWidgetManager) return FALSE;
+    // The cheap checks first; the sender's program only for a report of a
+    // known kind and size.
+    if (!AcceptContainerReport(pcds->dwData, pcds->cbData, TRUE, m_bClosing)) return FALSE;
+    const HWND hSender = pWnd ? pWnd->GetSafeHwnd() : nullptr;
+    if (!IsContainerWindow(hSender, m_pWidgetManager->GetAppDir())) return FALSE;
+
+    const BOOL bName = pcds->dwData == CONTAINER_REPORT_CLOSE_NAME;
+    const size_t nSize = bName ? CONTAINER_CLOSE_NAME_MAX : sizeof(RUNNING_WIDGET_INFO);
+    if (pcds->dwData == CONTAINER_REPORT_STARTED) {
+        // The registry later closes, shows and sends to the record's windows:
+        // they must be the sending container's own.
+        const RUNNING_WIDGET_INFO* pIn = static_cast<const RUNNING_WIDGET_INFO*>(pcds->lpData);
+        const DWORD dwSender = ProcessOfWindow(hSender);
+        if (ProcessOfWindow(WidgetWindowOf(*pIn)) != dwSender ||
+            ProcessOfWindow(ContainerWindowOf(*pIn)) != dwSender)
+            return FALSE;
+    }
+    BYTE* pBlock = new (std::nothrow) BYTE[nSize]();
+    if (!pBlock) return FALSE;
+    if (bName) {
+        // At most 1023 bytes: the block always ends in a zero.
+        memcpy(pBlock, pcds->lpData, std::min<size_t>(pcds->cbData, nSize - 1));
+    } else {
+        memcpy(pBlock, pcds->lpData, nSize);
+        reinterpret_cast<RUNNING_WIDGET_INFO*>(pBlock)->szWidgetName[RUNNING_WIDGET_NAME_SIZE - 1] = '\0';
+        CTellholdClient::Log("OnCopyData", kSource, __LINE__, "record",
+                             reinterpret_cast<RUNNING_WIDGET_INFO*>(pBlock)->szWidgetName,
+                             reinterpret_cast<RUNNING_WIDGET_INFO*>(pBlock)->nWidgetID);
+    }
+    return PostReport(pcds->dwData, pBlock);
+}
+
+int CLauncherDlg::RunningCountOf(LPCSTR pszName) const
+{
+    return m_pWidgetManager ? m_pWidgetManager->CountByName(pszName) : -1;
+}
+
+LRESULT CLauncherDlg::OnPerchbox(WPARAM wParam, LPARAM lParam)
+{
+    // The same number as a skinned button's click, and anyone may post it:
+    // only a block this bar made and still holds is followed.
+    BYTE* pBlock = TakeReport((ULONG_PTR)wParam, lParam);
+    if (!pBlock) return 0;
+    CTellholdClient::Log("OnPerchbox", kSource, __LINE__, "kind", "", (int)wParam);
+    if (!m_pWidgetManager) {
+        delete[] pBlock;
+        return 0;
+    }
+    CString strName;
+    int nCount = -1;
+    switch (wParam) {
+    case CONTAINER_REPORT_STARTED: {
+        RUNNING_WIDGET_INFO* pInfo = new (std::nothrow) RUNNING_WIDGET_INFO;
+        if (pInfo) memcpy(pInfo, pBlock, sizeof(*pInfo));
+        delete[] pBlock;
+        if (!pInfo) return 0;
+        strName = pInfo->szWidgetName;
+        m_pWidgetManager->Add(pInfo);
+        nCount = RunningCountOf(strName);
+        CString strId;
+        int nStatus = 0;
+        CMainDlg::GetLoginStatus(strId, nStatus);
+        m_pWidgetManager->BroadcastLoginState(nStatus != 0);
+        // The floating window requests the connection widget's usage here once it exists.
+        break;
+    }
+    case CONTAINER_REPORT_ENDED: {
+        const RUNNING_WIDGET_INFO* pInfo = reinterpret_cast<const RUNNING_WIDGET_INFO*>(pBlock);
+        strName = pInfo->szWidgetName;
+        m_pWidgetManager->Remove(pInfo);
+        delete[] pBlock;
+        nCount = RunningCountOf(strName);
+        break;
+    }
+    case CONTAINER_REPORT_CLOSE_NAME:
+        CloseWidgetsByName(reinterpret_cast<LPCSTR>(pBlock));
+        delete[] pBlock;
+        break;
+    default:
+        delete[] pBlock;
+        break;
+    }
+    if (!strName.IsEmpty() && nCount >= 0)
+        m_pWidgetManager->NotifyWidgetCountToWidgets(m_hWnd, nCount, strName);
+    return 0;
 }
 
 void CLauncherDlg::OnOpen()
@@ -773,13 +1125,15 @@ void CLauncherDlg::OnOpen()
     m_trace.Record("Open");
     ApplyBarMode(-1, FALSE);
     SetForegroundWindow();
+    m_tray.m_bBarVisible = TRUE;
 }
 
 void CLauncherDlg::OnHideBar()
 {
     if (m_pAppBar && m_pAppBar->IsRegistered()) m_pAppBar->Unregister();
     ShowWindow(SW_HIDE);
-    // The floating window hides and the tray icon forgets the bar here once they exist.
+    // The floating window hides here too once it exists.
+    m_tray.m_bBarVisible = FALSE;
 }
 
 void CLauncherDlg::OnBarButton(UINT nID)
@@ -789,8 +1143,11 @@ void CLauncherDlg::OnBarButton(UINT nID)
         m_bTrayMenu = FALSE;
         BuildPopupMenu();
         break;
+    case IDC_BAR_XCM: StartConnectionManager(); break;
+    case IDC_BAR_SHOW_WIDGETS: PostMessage(WM_COMMAND, IDM_LAUNCHER_SHOW_WIDGETS, 0); break;
+    case IDC_BAR_HIDE_WIDGETS: PostMessage(WM_COMMAND, IDM_LAUNCHER_HIDE_WIDGETS, 0); break;
     case IDC_BAR_HIDE: OnHideBar(); break;
-    default: break;
+    default: break;  // the signal button's widget and the portal page join with the strip and the browser seam
     }
 }
 
@@ -884,7 +1241,8 @@ LRESULT CLauncherDlg::OnNcHitTest(CPoint point)
 void CLauncherDlg::OnSize(UINT nType, int cx, int cy)
 {
     CAppBarDlg::OnSize(nType, cx, cy);
-    if (m_pMenuButton && m_pQuickRunPanel) ApplyLayout();
+    // The service panel follows the bar's size while the other panels are missing.
+    if (m_pMenuButton && (m_pQuickRunPanel || m_pServicePanel)) ApplyLayout();
 }
 
 void CLauncherDlg::OnSizing(UINT fwSide, LPRECT pRect)
@@ -917,6 +1275,8 @@ void CLauncherDlg::OnSettingChange(UINT uFlags, LPCSTR lpszSection)
         if (m_pAppBar->ProposeDock((UINT)(GetEdgeIndex(TRUE) - 1), &rcWould) && !EqualRect(&rcNow, &rcWould))
             ApplyBarMode(-1, FALSE);
     }
-    // The service panel and the floating window follow a low screen here once they exist.
+    // The panel decides itself whether the screen is low; the floating
+    // window redraws here too once it exists.
+    if (m_pServicePanel && m_pServicePanel->GetSafeHwnd()) m_pServicePanel->OnHostSettingChange();
     CAppBarDlg::OnSettingChange(uFlags, lpszSection);
 }

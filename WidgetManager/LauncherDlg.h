@@ -1,14 +1,20 @@
 // CLauncherDlg: the launcher bar. Docked, it is an application bar at one
 // screen edge (CAppBarDlg); it keeps its mode word, lays out and paints its
-// own six buttons by edge, builds the bar menu and runs the monitor thread.
-// The panels, the tray icon, the floating status window and the running-
-// widget registry join it later; until then their pointers stay NULL and
-// every use checks them.
+// own six buttons and the service panel by edge, builds the bar menu, owns
+// the running-widget registry and the tray icon, takes the containers'
+// reports and runs the monitor thread. The widget strip, the quick-run panel
+// and the floating status window join it later; until then their pointers
+// stay NULL and every use checks them.
 #pragma once
 #include "AppBarDlg.h"
 #include "BarTrace.h"
 #include "HButtonEx.h"
 #include "LauncherBar.h"
+#include "PopupMessageDlg.h"
+#include "ServicePanelDlg.h"
+#include "SystemTray.h"
+
+#include <vector>
 
 class CMainDlg;
 class CWidgetManager;
@@ -34,9 +40,8 @@ class CQuickRunPanelDlg;
 #define BAR_TOPMOST_ON 0x1000
 #define BAR_TOPMOST_OFF 0x2000
 
-// Messages to the bar.
+// Messages to the bar (WM_TRAY_NOTIFY is the tray icon's, in SystemTray.h).
 #define WM_CONTAINER_REPORT (WM_USER + 1001)
-#define WM_TRAY_NOTIFY (WM_USER + 1004)
 // To the main window: the monitor thread asks for the update check, which
 // belongs to the user-interface thread.
 #define WM_BAR_UPDATE_CHECK (WM_USER + 1006)
@@ -47,6 +52,8 @@ class CQuickRunPanelDlg;
 #define IDC_BAR_MENU 1001
 #define IDC_BAR_XCM 1002
 #define IDC_BAR_XCM_WIDGET 1003
+#define IDC_BAR_SHOW_WIDGETS 1004
+#define IDC_BAR_HIDE_WIDGETS 1005
 #define IDC_BAR_PORTAL 1006
 #define IDC_BAR_BROWSER 1007
 #define IDC_BAR_HIDE 1050
@@ -56,10 +63,28 @@ class CQuickRunPanelDlg;
 #define IDM_LAUNCHER_AUTOHIDE 32775
 #define IDM_LAUNCHER_FLOAT_VERT 32777
 #define IDM_LAUNCHER_TOPMOST 32778
+#define IDM_LAUNCHER_SERVICES 32782
 #define IDM_LAUNCHER_LOGOUT 32785
 #define IDM_LAUNCHER_LOGIN 32786
 #define IDM_LAUNCHER_CLOSE 32790
-#define IDM_LAUNCHER_UPDATE 32798
+// Tray commands (open and exit are in LauncherBar.h, the update in
+// PopupMessageDlg.h).
+#define IDM_LAUNCHER_HIDE 32792
+#define IDM_LAUNCHER_SHOW_WIDGETS 32793
+#define IDM_LAUNCHER_HIDE_WIDGETS 32794
+
+// Texts of the bar's messages to the user.
+#define LAUNCHER_MESSAGE_CAPTION "Tarvo NAVREL Launcher"
+#define LAUNCHER_NO_WIDGET_TEXT "실행중인 위젯이 없습니다."
+#define LAUNCHER_UPDATE_CAPTION "Tarvo NAVREL Launcher 업그레이드"
+#define LAUNCHER_UPDATE_QUESTION "Tarvo NAVREL Launcher가 업데이트 되었습니다. 업데이트하시겠습니까?"
+#define LAUNCHER_NO_MANAGER_TEXT "XCM 경로를 찾을 수 없습니다. 설치 후 다시 이용해 주십시요."
+
+// A test in another process asks the bar (only while NAVREL_BAR_TRACE names
+// a file) to build its bar menu (wParam 0, at the point in lParam, screen
+// x and y as two shorts) or its tray menu (wParam 1) without showing it, and
+// to write it to the trace.
+#define LAUNCHER_TRACE_MENU_MSG_NAME "Navrel_Bar_Trace_Menu"
 
 // Minimum panel lengths along the bar and the fixed part of the bar.
 #define BAR_SERVICE_MIN_H 70
@@ -77,7 +102,7 @@ struct BAR_PANEL_LENGTHS {
     int nQuickRun;
 };
 
-class CLauncherDlg : public CAppBarDlg, public ILauncherBar {
+class CLauncherDlg : public CAppBarDlg, public ILauncherBar, public IServicePanelHost, public ITrayOwner {
 public:
     enum { IDD = 103 };
 
@@ -99,15 +124,35 @@ public:
     void SetStatusText(CString strText) override;
     void SetStripStarting(BOOL bStarting) override;
 
-    void ApplyLayout();
+    // IServicePanelHost.
+    CWnd* GetHostWnd() override { return this; }
+    BOOL IsHorizontal() override { return static_cast<const CLauncherDlg*>(this)->IsHorizontal(); }
+    int GetEdgeIndex(BOOL bRaw) override { return static_cast<const CLauncherDlg*>(this)->GetEdgeIndex(bRaw); }
+    int SplitPanelLengths(int nKind, BOOL bVertical, int nAmount) override;
+    void ApplyLayout() override;
+
+    // ITrayOwner.
+    void FillWidgetMenu(int nKind, HMENU hMenu, int nArg) override;
+    BOOL IsUpdateOffered() const override;
+    void OnTrayMenuShown() override { m_bTrayMenu = TRUE; }
+    void OnTrayOpen() override { SetBarMode(-1, FALSE); }
+
     BOOL IsHorizontal() const;
     BOOL IsDocked() const { return (m_nBarMode & BAR_EDGE_MASK) != 0; }
     BOOL IsFloating() const { return (m_nBarMode & BAR_FLOAT_MASK) != 0; }
     int GetEdgeIndex(BOOL bRaw) const;
     DWORD GetBarMode() const { return m_nBarMode; }
     void SavePanelSizes();
-    int SplitPanelLengths(int nKind, BOOL bVertical, int nAmount);
+    BOOL CloseWidgetsByName(LPCSTR pszName);
     void BuildPopupMenu();
+    // The tray popup as the icon would show it now; the caller destroys it.
+    HMENU MakeTrayMenu();
+    CServicePanelDlg* GetServicePanel() const { return m_pServicePanel; }
+    CWidgetManager* GetWidgetManager() const { return m_pWidgetManager; }
+    CSystemTray& Tray() { return m_tray; }
+    BOOL IsTrayMenu() const { return m_bTrayMenu; }
+    // Report blocks posted to the bar and not yet taken.
+    int PendingReports() const { return (int)m_reports.size(); }
     // The bar menu as it would be shown at that cursor position, and the
     // alignment to track it with; NULL when no menu is shown. The caller
     // destroys the menu.
@@ -124,6 +169,8 @@ public:
     static BAR_PANEL_LENGTHS PanelLengths(BOOL bVertical, int nLength, int nService, int nStrip);
     // SplitPanelLengths on given lengths (a missing panel: pnLength NULL).
     static int SplitLengths(int nKind, BOOL bVertical, int nAmount, int* pnStrip, int nQuickRun);
+    // What the user is told when ShellExecute gave nResult (32 or less).
+    static LPCSTR ShellExecuteErrorText(int nResult);
 
     static const UINT s_nButtonIds[6];
 
@@ -146,13 +193,30 @@ protected:
     afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection);
     afx_msg void OnClose();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
+    afx_msg LRESULT OnPerchbox(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTraceMenu(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     void ApplyBarMode(int nMode, BOOL bAtCursor);
     void ApplyRssiLevel(int nLevel, BOOL bStore);
     void OnBarMenuCommand(UINT nID);
     void OnTrayCommand(UINT nID);
+    void OnWidgetMenuCommand(UINT nID);
     void OnBarButton(UINT nID);
+    void OnShowWidgets(BOOL bShow);
+    void OnUpdateCommand();
+    void StartConnectionManager();
+    void CreateServicePanel();
+    void PlaceServicePanel(const CRect& rcClient, BOOL bHorizontal);
+    // The count the containers of a name are told after a report: the
+    // widget strip's once it exists, else the registry's.
+    int RunningCountOf(LPCSTR pszName) const;
+    // The report blocks: each one posted to the bar is recorded here, and the
+    // handler follows or frees only a block that Take hands back.
+    BOOL PostReport(ULONG_PTR nKind, BYTE* pBlock);
+    BYTE* TakeReport(ULONG_PTR nKind, LPARAM lParam);
+    void FreeReports();
     void OnOpen();
     void OnHideBar();
     void CreateBarChildren();
@@ -179,6 +243,7 @@ protected:
     DWORD m_nBarMode;
     CServicePanelDlg* m_pServicePanel;
     CQuickRunPanelDlg* m_pQuickRunPanel;
+    CSystemTray m_tray;
     CWidgetManager* m_pWidgetManager;
     BOOL m_bClosing;
     int m_nRssiLevel;
@@ -190,4 +255,9 @@ private:
     CBarTrace m_trace;
     DWORD m_dwNetworkTick;
     CString m_strStatus;
+    struct PENDING_REPORT {
+        ULONG_PTR nKind;
+        BYTE* pBlock;
+    };
+    std::vector<PENDING_REPORT> m_reports;
 };

@@ -398,7 +398,10 @@ TEST_F(LauncherBarOnFakeShell, MenuAsBuiltForTheBarsState)
     EXPECT_FALSE(MenuState(form, IDM_LAUNCHER_AUTOHIDE) & (MF_CHECKED | MF_GRAYED));
     HMENU widgets = GetSubMenu(menu, 11);
     ASSERT_NE(nullptr, widgets);
-    EXPECT_EQ(0, GetMenuItemCount(widgets));
+    // The placeholder gives way to the registry's list, empty for now.
+    ASSERT_EQ(1, GetMenuItemCount(widgets));
+    EXPECT_EQ("비어있음", MenuText(widgets, 0));
+    EXPECT_EQ(0u, GetMenuItemID(widgets, 0));
     DestroyMenu(menu);
 
     // Someone logged in, an update offered, auto-hide on at the bottom.

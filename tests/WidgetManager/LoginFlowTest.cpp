@@ -118,6 +118,8 @@ protected:
     {
         CLauncherSettings::DeleteInstance();
         ASSERT_TRUE(testsupport::RegWriteString(HKEY_LOCAL_MACHINE, kManagerKey, "Server", "127.0.0.1", REG_MULTI_SZ));
+        // The launcher's end removes the folder; the containers make it again.
+        CreateDirectoryA((std::string(kAppDir) + "ExecutingWidgets").c_str(), nullptr);
         // A running connection-status widget makes the start-up login required.
         m_widgetFile = std::string(kAppDir) + "ExecutingWidgets\\XCM위젯_login.dat";
         ASSERT_TRUE(WriteFileText(m_widgetFile, "login"));
@@ -373,6 +375,9 @@ TEST_F(LoginFlowTest, FailuresEndTheAttemptFirstAndShowTheirText)
         if (!c.mode.empty()) {
             ASSERT_TRUE(portal.Start(m_portalDir, c.mode));
         }
+        // The previous launcher's end emptied and removed the widget folder.
+        CreateDirectoryA((std::string(kAppDir) + "ExecutingWidgets").c_str(), nullptr);
+        ASSERT_TRUE(WriteFileText(m_widgetFile, "login"));
         Start("mcookie:");
         HWND msg = WaitForMessage(30000);
         ASSERT_NE(nullptr, msg);
