@@ -365,7 +365,8 @@ TEST_F(LauncherWiring, HostileReportsAndPostsChangeNothing)
     const std::string impostor = "Perchbax.exe";
     ASSERT_TRUE(CopyFileA((std::string(kAppDir) + CONTAINER_PROGRAM_NAME).c_str(),
                           (std::string(kAppDir) + impostor).c_str(), FALSE));
-    Container& fake = StartContainer("가짜위젯", impostor);
+    // A widget of the table, so the impostor really starts and reports.
+    Container& fake = StartContainer("액자위젯", impostor);
     EXPECT_TRUE(WaitForLog(fake.Pid(), "report 1 size=532 sent=1"));
 
     EXPECT_EQ(before, RunningList());
