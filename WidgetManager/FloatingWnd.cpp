@@ -152,10 +152,7 @@ BOOL CFloatingWnd::Create(int x, int y, IFloatingOwner* pBar)
     }
     m_pBar = pBar;
     // The login state as it is now; from here on the bar pushes changes.
-    CString strId;
-    int nStatus = 0;
-    CMainDlg::GetLoginStatus(strId, nStatus);
-    m_nLoginStatus = nStatus;
+    m_nLoginStatus = pBar ? pBar->GetLoginStatus() : 0;
     m_font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "돋움");
 

@@ -91,6 +91,9 @@ public:
     virtual void RouteCommand(int nKind, int nCommandID, BOOL bLaunch) = 0;
     // The quick-run list's small icons, NULL while there is none.
     virtual HIMAGELIST GetQuickRunImages() const { return NULL; }
+    // The login status as the main window tells it: 0 nobody, 1 logged in
+    // and authenticated by the manager, 2 logged in at the portal only.
+    virtual int GetLoginStatus() const = 0;
 
 protected:
     ~IFloatingOwner() {}

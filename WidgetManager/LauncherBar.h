@@ -32,5 +32,7 @@ public:
     virtual void SetStripStarting(BOOL bStarting) = 0;
 };
 
-// Makes a new bar object (not yet created); NULL when memory runs out.
-typedef ILauncherBar* (*LauncherBarFactory)();
+class CMainDlg;
+// Makes a new bar object (not yet created) for the main window it reports
+// to and asks; NULL when memory runs out.
+typedef ILauncherBar* (*LauncherBarFactory)(CMainDlg* pMain);

@@ -146,10 +146,8 @@ CLauncherDlg::~CLauncherDlg()
     if (m_hMonitorStop) CloseHandle(m_hMonitorStop);
 }
 
-ILauncherBar* CLauncherDlg::Create()
+ILauncherBar* CLauncherDlg::Create(CMainDlg* pMain)
 {
-    CWinApp* pApp = AfxGetApp();
-    CMainDlg* pMain = pApp ? dynamic_cast<CMainDlg*>(pApp->m_pMainWnd) : nullptr;
     return new (std::nothrow) CLauncherDlg(pMain);
 }
 
@@ -188,7 +186,7 @@ void CLauncherDlg::SetLoginState(int nState, BOOL bNotify)
     if (bNotify) m_pWidgetManager->SendSettingCommand();
     CString strId;
     int nStatus = 0;
-    CMainDlg::GetLoginStatus(strId, nStatus);
+    if (m_pMain) m_pMain->GetLoginStatus(strId, nStatus);
     m_pWidgetManager->BroadcastLoginState(nStatus != 0);
 }
 
@@ -895,6 +893,10 @@ void CLauncherDlg::OnTrayCommand(UINT nID)
         PostQuitMessage(0);
         break;
     case IDM_LAUNCHER_UPDATE: OnUpdateCommand(); break;
+    case IDM_LAUNCHER_START_UPDATE:
+        // The question's Yes; like the question, only while an update waits.
+        if (IsUpdateOffered() && m_pMain) m_pMain->VersionUpdate(1);
+        break;
     default: break;  // the backdrop joins later
     }
 }
@@ -1094,7 +1096,7 @@ LRESULT CLauncherDlg::OnPerchbox(WPARAM wParam, LPARAM lParam)
         nCount = RunningCountOf(strName);
         CString strId;
         int nStatus = 0;
-        CMainDlg::GetLoginStatus(strId, nStatus);
+        if (m_pMain) m_pMain->GetLoginStatus(strId, nStatus);
         m_pWidgetManager->BroadcastLoginState(nStatus != 0);
         // The floating window requests the connection widget's usage here once it exists.
         break;

@@ -111,7 +111,7 @@ public:
     ~CLauncherDlg() override;
 
     // The main window's factory: a bar that knows the application's main window.
-    static ILauncherBar* Create();
+    static ILauncherBar* Create(CMainDlg* pMain);
 
     // ILauncherBar: each call is also written to the bar's trace.
     BOOL CreateBar() override;

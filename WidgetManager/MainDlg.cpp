@@ -285,7 +285,7 @@ void CMainDlg::OnStartLauncher()
         ::SetCursor(hOld);
         return;
     }
-    m_pBar = m_pfnCreateBar ? m_pfnCreateBar() : nullptr;
+    m_pBar = m_pfnCreateBar ? m_pfnCreateBar(this) : nullptr;
     if (!m_pBar || !m_pBar->CreateBar()) {
         delete m_pBar;
         m_pBar = nullptr;
@@ -555,10 +555,9 @@ void CMainDlg::Logout()
     m_login.Logout();
 }
 
-void CMainDlg::GetLoginStatus(CString& strId, int& nStatus)
+void CMainDlg::GetLoginStatus(CString& strId, int& nStatus) const
 {
-    CMainDlg* pMain = dynamic_cast<CMainDlg*>(AfxGetMainWnd());
-    CLoginFlow::GetLoginStatus(pMain ? pMain->m_pXcsm : nullptr, strId, nStatus);
+    CLoginFlow::GetLoginStatus(m_pXcsm, strId, nStatus);
 }
 
 int CMainDlg::ProbeExecutingWidgets(int nMode)

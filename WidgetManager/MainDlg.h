@@ -67,7 +67,7 @@ public:
     int ProbeExecutingWidgets(int nMode);
     // The portal user id and 0 (not logged in), 1 (logged in and
     // authenticated by the manager) or 2 (logged in at the portal only).
-    static void GetLoginStatus(CString& strId, int& nStatus);
+    void GetLoginStatus(CString& strId, int& nStatus) const;
     BOOL IsLoginAttemptRunning() const { return m_login.IsLoginAttemptRunning(); }
     CLoginFlow& GetLoginFlow() { return m_login; }
 

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "MainDlg.h"
 #include "Pictova.h"
 #include "SkinFace.h"
 #include "WindowAnimator.h"
@@ -256,8 +255,10 @@ BOOL CPopupMessageDlg::PreTranslateMessage(MSG* pMsg)
 
 void CPopupMessageDlg::StartUpdate()
 {
-    CMainDlg* pMain = dynamic_cast<CMainDlg*>(AfxGetMainWnd());
-    if (pMain) pMain->VersionUpdate(1);
+    // The window that asked the question starts the update; the box knows
+    // nothing of who that is.
+    if (m_hLinkTarget && ::IsWindow(m_hLinkTarget))
+        ::PostMessageA(m_hLinkTarget, WM_COMMAND, IDM_LAUNCHER_START_UPDATE, 0);
 }
 
 void CPopupMessageDlg::OnOK()

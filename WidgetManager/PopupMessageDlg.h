@@ -17,6 +17,8 @@
 
 // The bar's command that a notifier's link posts to its target.
 #define IDM_LAUNCHER_UPDATE 32798
+// Posted to the link target by OK in POPUP_LINK_UPDATE_ON_OK: start the update.
+#define IDM_LAUNCHER_START_UPDATE 32799
 
 #define POPUP_TIMER_CLOSE 1
 #define POPUP_AUTOCLOSE_MS 6000

@@ -28,7 +28,7 @@ CStandInBar::~CStandInBar()
     DestroyBar();
 }
 
-ILauncherBar* CStandInBar::Create()
+ILauncherBar* CStandInBar::Create(CMainDlg*)
 {
     return new (std::nothrow) CStandInBar();
 }

@@ -12,7 +12,7 @@ public:
     CStandInBar();
     ~CStandInBar() override;
 
-    static ILauncherBar* Create();
+    static ILauncherBar* Create(CMainDlg* pMain);
 
     BOOL CreateBar() override;
     HWND GetBarHwnd() const override { return m_hWnd; }

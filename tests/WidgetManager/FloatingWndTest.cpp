@@ -3,6 +3,7 @@
 // handed over), and real windows driven by real mouse input: the mouse hook,
 // HTCAPTION drags that dock the bar, clicks and right-clicks.
 #include "FloatingWnd.h"
+#include "LoginFlow.h"
 #include "LayeredShot.h"
 #include "LauncherSettings.h"
 #include "LoginState.h"
@@ -105,6 +106,14 @@ public:
     }
     ~CTestOwner() { DestroyWindow(m_hWnd); }
     HWND GetBarWindow() const override { return m_hWnd; }
+    // As the main window tells it, without a manager client.
+    int GetLoginStatus() const override
+    {
+        CString strId;
+        int nStatus = 0;
+        CLoginFlow::GetLoginStatus(nullptr, strId, nStatus);
+        return nStatus;
+    }
     void RouteCommand(int nKind, int nCommandID, BOOL bLaunch) override
     {
         routed.push_back(std::make_tuple(nKind, nCommandID, bLaunch));

@@ -20,13 +20,6 @@ namespace {
 
 const DWORD kStartMs = 30000;
 
-// The bar knows its main window, as the application's own factory arranges.
-CMainDlg* g_pMain = nullptr;
-ILauncherBar* MakeBar()
-{
-    return new CLauncherDlg(g_pMain);
-}
-
 HWND UpdateQuestion()
 {
     for (HWND h : logintest::DialogsWith(0, IDC_POPUP_TEXT))
@@ -49,8 +42,6 @@ TEST(LauncherBarUpdate, WaitingUpdateLeadsBothMenusAndTheCommandAsksYesOrNo)
     SetEnvironmentVariableA("REVWATCH_CHECK_ANSWER", "3,120");
     ASSERT_TRUE(CWidgetManagerApp::RegisterMainWindowClass(GetModuleHandleA(nullptr)));
     CMainDlg* dlg = new CMainDlg;
-    g_pMain = dlg;
-    dlg->SetBarFactory(MakeBar);
     dlg->SetCommandLine("res:0");
     dlg->SetAppDir(kAppDir);
     dlg->SetOnlineCheck([]() -> BOOL { return TRUE; });
@@ -98,6 +89,5 @@ TEST(LauncherBarUpdate, WaitingUpdateLeadsBothMenusAndTheCommandAsksYesOrNo)
 
     dlg->DestroyWindow();
     delete dlg;
-    g_pMain = nullptr;
     SetEnvironmentVariableA("REVWATCH_CHECK_ANSWER", nullptr);
 }

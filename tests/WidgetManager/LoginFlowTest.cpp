@@ -519,9 +519,9 @@ TEST_F(MainDlgLoginTest, ASecondStartJoinsTheRunningAttempt)
     EXPECT_STREQ("navrel-user", g_szPortalUserId);
     CString id;
     int status = -1;
-    CMainDlg::GetLoginStatus(id, status);
+    m_dlg->GetLoginStatus(id, status);
     EXPECT_STREQ("navrel-user", id);
-    // Not the application's main window here, so no manager client is seen.
+    // The stand-in manager has not authenticated this launcher: portal only.
     EXPECT_EQ(2, status);
 
     // Once it has ended, the next start is an attempt of its own.
@@ -543,6 +543,6 @@ TEST_F(MainDlgLoginTest, NetworkOnlyRequestWithoutCookieLogsOutAndEndsTheAttempt
     EXPECT_TRUE(DialogsWith(0, IDC_LOGIN_ID).empty());
     CString id;
     int status = -1;
-    CMainDlg::GetLoginStatus(id, status);
+    m_dlg->GetLoginStatus(id, status);
     EXPECT_EQ(0, status);
 }
