@@ -3,11 +3,7 @@
 #include "Wcl.h"
 
 // Terminal types of the request header.
-enum {
-    TERMINAL_TYPE_01 = 1,
-    TERMINAL_TYPE_02 = 2,
-    TERMINAL_TYPE_NAVIGATOR = 3
-};
+enum { TERMINAL_TYPE_01 = 1, TERMINAL_TYPE_02 = 2, TERMINAL_TYPE_NAVIGATOR = 3 };
 
 // SuccessCode of a reply that went through.
 #define PULL_SUCCESS 100
@@ -44,9 +40,4 @@ enum {
 };
 
 // States of an image in the portal's image lists.
-enum {
-    IMAGE_STATE_NORMAL = 1,
-    IMAGE_STATE_DISABLE = 2,
-    IMAGE_STATE_FOCUS = 3,
-    IMAGE_STATE_SELECT = 4
-};
+enum { IMAGE_STATE_NORMAL = 1, IMAGE_STATE_DISABLE = 2, IMAGE_STATE_FOCUS = 3, IMAGE_STATE_SELECT = 4 };

@@ -223,8 +223,7 @@ CBrimpadResponse* CBrimpadParser::ParseHeader(IXMLDOMNode* pHeader)
             bHaveType = SUCCEEDED(child.Get()->get_text(msgType.Out()));
         }
     }
-    return CreateResponse(bHaveId ? transactionId.Chars() : nullptr,
-                          bHaveType ? msgType.Chars() : nullptr);
+    return CreateResponse(bHaveId ? transactionId.Chars() : nullptr, bHaveType ? msgType.Chars() : nullptr);
 }
 
 CBrimpadResponse* CBrimpadParser::CreateResponse(LPCWSTR pwszTransactionID, LPCWSTR pwszMsgType)

@@ -27,10 +27,19 @@ CString Escape(LPCSTR pszValue, bool bAttribute)
     int nLen = 0;
     for (LPCSTR q = p; *q; ++q) {
         switch (*q) {
-        case '&': nLen += 5; break;
-        case '<': case '>': nLen += 4; break;
-        case '"': nLen += bAttribute ? 6 : 1; break;
-        default: nLen += 1; break;
+        case '&':
+            nLen += 5;
+            break;
+        case '<':
+        case '>':
+            nLen += 4;
+            break;
+        case '"':
+            nLen += bAttribute ? 6 : 1;
+            break;
+        default:
+            nLen += 1;
+            break;
         }
     }
     CString out;
@@ -41,11 +50,20 @@ CString Escape(LPCSTR pszValue, bool bAttribute)
     for (LPCSTR q = p; *q; ++q) {
         LPCSTR rep = NULL;
         switch (*q) {
-        case '&': rep = "&amp;"; break;
-        case '<': rep = "&lt;"; break;
-        case '>': rep = "&gt;"; break;
-        case '"': if (bAttribute) rep = "&quot;"; break;
-        default: break;
+        case '&':
+            rep = "&amp;";
+            break;
+        case '<':
+            rep = "&lt;";
+            break;
+        case '>':
+            rep = "&gt;";
+            break;
+        case '"':
+            if (bAttribute) rep = "&quot;";
+            break;
+        default:
+            break;
         }
         if (rep) {
             size_t n = strlen(rep);
@@ -58,8 +76,14 @@ CString Escape(LPCSTR pszValue, bool bAttribute)
     return out;
 }
 
-CString EscapeText(LPCSTR psz) { return Escape(psz, false); }
-CString EscapeAttr(LPCSTR psz) { return Escape(psz, true); }
+CString EscapeText(LPCSTR psz)
+{
+    return Escape(psz, false);
+}
+CString EscapeAttr(LPCSTR psz)
+{
+    return Escape(psz, true);
+}
 
 // One allocation for the whole result (see Escape).
 CString Join(const LPCSTR* parts, int nParts)
@@ -131,9 +155,8 @@ int MakeTransactionID()
     }
 }
 
-CBrimpadRequest::CBrimpadRequest(int nTransactionID, LPCSTR pszId, int nTerminalType,
-                                 LPCSTR pszConnectionType, LPCSTR pszVersion,
-                                 LPCSTR pszMacAddress, LPCSTR pszAppId, LPCSTR pszWidgetId,
+CBrimpadRequest::CBrimpadRequest(int nTransactionID, LPCSTR pszId, int nTerminalType, LPCSTR pszConnectionType,
+                                 LPCSTR pszVersion, LPCSTR pszMacAddress, LPCSTR pszAppId, LPCSTR pszWidgetId,
                                  LPCSTR pszIp)
     : m_nTransactionID(nTransactionID),
       m_strId(pszId),
@@ -147,15 +170,21 @@ CBrimpadRequest::CBrimpadRequest(int nTransactionID, LPCSTR pszId, int nTerminal
 {
 }
 
-CBrimpadRequest::~CBrimpadRequest() {}
+CBrimpadRequest::~CBrimpadRequest()
+{
+}
 
 CString CBrimpadRequest::GetTerminalTypeText() const
 {
     switch (m_nTerminalType) {
-    case TERMINAL_TYPE_01: return CString("01");
-    case TERMINAL_TYPE_02: return CString("02");
-    case TERMINAL_TYPE_NAVIGATOR: return CString("NAVIGATOR");
-    default: return CString();
+    case TERMINAL_TYPE_01:
+        return CString("01");
+    case TERMINAL_TYPE_02:
+        return CString("02");
+    case TERMINAL_TYPE_NAVIGATOR:
+        return CString("NAVIGATOR");
+    default:
+        return CString();
     }
 }
 
@@ -164,17 +193,15 @@ BOOL CBrimpadRequest::BuildHeader(CString& out, LPCSTR pszMsgType)
     out.Empty();
     if (m_nTransactionID == -1) m_nTransactionID = MakeTransactionID();
 
-    if (m_strId.IsEmpty() || m_strIp.IsEmpty() || m_nTerminalType == 0 ||
-        m_strConnectionType.IsEmpty() || m_strVersion.IsEmpty() ||
-        m_strMacAddress.IsEmpty() || m_strAppId.IsEmpty() || m_strWidgetId.IsEmpty()) {
+    if (m_strId.IsEmpty() || m_strIp.IsEmpty() || m_nTerminalType == 0 || m_strConnectionType.IsEmpty() ||
+        m_strVersion.IsEmpty() || m_strMacAddress.IsEmpty() || m_strAppId.IsEmpty() || m_strWidgetId.IsEmpty()) {
         return FALSE;
     }
 
     CString type = GetTerminalTypeText();
-    out.Format(kHeaderFormat, m_nTransactionID, (LPCSTR)EscapeText(pszMsgType),
-               (LPCSTR)EscapeText(m_strId), (LPCSTR)EscapeText(m_strIp), (LPCSTR)type,
-               (LPCSTR)EscapeText(m_strConnectionType), (LPCSTR)EscapeText(m_strVersion),
-               (LPCSTR)EscapeText(m_strMacAddress), (LPCSTR)EscapeText(m_strAppId),
+    out.Format(kHeaderFormat, m_nTransactionID, (LPCSTR)EscapeText(pszMsgType), (LPCSTR)EscapeText(m_strId),
+               (LPCSTR)EscapeText(m_strIp), (LPCSTR)type, (LPCSTR)EscapeText(m_strConnectionType),
+               (LPCSTR)EscapeText(m_strVersion), (LPCSTR)EscapeText(m_strMacAddress), (LPCSTR)EscapeText(m_strAppId),
                (LPCSTR)EscapeText(m_strWidgetId));
     return TRUE;
 }
@@ -230,44 +257,43 @@ CString CBrimpadRequest::BuildPullReqXcm(LPCSTR pszUsageDate)
 CString CBrimpadRequest::BuildPullReqWeather(LPCSTR pszRegionCode, int nDateCount, LPCSTR pszDate)
 {
     CString body;
-    body.Format("<BpadBody><Pack id=\"00000\"><Channel code=\"00\"><Iod id=\"00000\" code=\"00000\">"
-                "<Content><RegionCode>%s</RegionCode><Date count=\"%d\">%s</Date></Content></Iod>"
-                "</Channel></Pack>%s",
-                (LPCSTR)EscapeText(pszRegionCode), nDateCount, (LPCSTR)EscapeText(pszDate), kBodyEnd);
+    body.Format(
+        "<BpadBody><Pack id=\"00000\"><Channel code=\"00\"><Iod id=\"00000\" code=\"00000\">"
+        "<Content><RegionCode>%s</RegionCode><Date count=\"%d\">%s</Date></Content></Iod>"
+        "</Channel></Pack>%s",
+        (LPCSTR)EscapeText(pszRegionCode), nDateCount, (LPCSTR)EscapeText(pszDate), kBodyEnd);
     return Finish("PULL_REQ_WEATHER", body);
 }
 
 CString CBrimpadRequest::BuildPullReqNewListIod(LPCSTR pszPackId, LPCSTR pszChannelCode)
 {
     CString body;
-    body.Format("<BpadBody><Pack id=\"%s\"><Channel code=\"%s\"/></Pack>%s",
-                (LPCSTR)EscapeAttr(pszPackId), (LPCSTR)EscapeAttr(pszChannelCode), kBodyEnd);
+    body.Format("<BpadBody><Pack id=\"%s\"><Channel code=\"%s\"/></Pack>%s", (LPCSTR)EscapeAttr(pszPackId),
+                (LPCSTR)EscapeAttr(pszChannelCode), kBodyEnd);
     return Finish("PULL_REQ_NEW_LIST_IOD", body);
 }
 
-CString CBrimpadRequest::BuildPullReqNewListContent(LPCSTR pszPackId, LPCSTR pszChannelCode,
-                                                    LPCSTR pszIodId, LPCSTR pszIodCode,
-                                                    int nContentCount, int nPageNo,
+CString CBrimpadRequest::BuildPullReqNewListContent(LPCSTR pszPackId, LPCSTR pszChannelCode, LPCSTR pszIodId,
+                                                    LPCSTR pszIodCode, int nContentCount, int nPageNo,
                                                     LPCSTR pszTargetDate)
 {
     CString body;
-    body.Format("<BpadBody><Pack id=\"%s\"><Channel code=\"%s\"><Iod id=\"%s\" code=\"%s\" "
-                "contentCnt=\"%d\" pageNo=\"%d\" targetDate=\"%s\"/></Channel></Pack>%s",
-                (LPCSTR)EscapeAttr(pszPackId), (LPCSTR)EscapeAttr(pszChannelCode),
-                (LPCSTR)EscapeAttr(pszIodId), (LPCSTR)EscapeAttr(pszIodCode), nContentCount,
-                nPageNo, (LPCSTR)EscapeAttr(pszTargetDate), kBodyEnd);
+    body.Format(
+        "<BpadBody><Pack id=\"%s\"><Channel code=\"%s\"><Iod id=\"%s\" code=\"%s\" "
+        "contentCnt=\"%d\" pageNo=\"%d\" targetDate=\"%s\"/></Channel></Pack>%s",
+        (LPCSTR)EscapeAttr(pszPackId), (LPCSTR)EscapeAttr(pszChannelCode), (LPCSTR)EscapeAttr(pszIodId),
+        (LPCSTR)EscapeAttr(pszIodCode), nContentCount, nPageNo, (LPCSTR)EscapeAttr(pszTargetDate), kBodyEnd);
     return Finish("PULL_REQ_NEW_LIST_CONTENT", body);
 }
 
-CString CBrimpadRequest::BuildPullReqNewDetailContent(LPCSTR pszPackId, LPCSTR pszChannelCode,
-                                                      LPCSTR pszIodId, LPCSTR pszIodCode,
-                                                      int nContentId)
+CString CBrimpadRequest::BuildPullReqNewDetailContent(LPCSTR pszPackId, LPCSTR pszChannelCode, LPCSTR pszIodId,
+                                                      LPCSTR pszIodCode, int nContentId)
 {
     CString body;
-    body.Format("<BpadBody><Pack id=\"%s\"><Channel code=\"%s\"><Iod id=\"%s\" code=\"%s\">"
-                "<Content id=\"%010d\"/></Iod></Channel></Pack>%s",
-                (LPCSTR)EscapeAttr(pszPackId), (LPCSTR)EscapeAttr(pszChannelCode),
-                (LPCSTR)EscapeAttr(pszIodId), (LPCSTR)EscapeAttr(pszIodCode), nContentId,
-                kBodyEnd);
+    body.Format(
+        "<BpadBody><Pack id=\"%s\"><Channel code=\"%s\"><Iod id=\"%s\" code=\"%s\">"
+        "<Content id=\"%010d\"/></Iod></Channel></Pack>%s",
+        (LPCSTR)EscapeAttr(pszPackId), (LPCSTR)EscapeAttr(pszChannelCode), (LPCSTR)EscapeAttr(pszIodId),
+        (LPCSTR)EscapeAttr(pszIodCode), nContentId, kBodyEnd);
     return Finish("PULL_REQ_NEW_DETAIL_CONTENT", body);
 }

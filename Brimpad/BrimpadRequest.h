@@ -10,9 +10,8 @@ int MakeTransactionID();
 
 class CBrimpadRequest {
 public:
-    CBrimpadRequest(int nTransactionID, LPCSTR pszId, int nTerminalType,
-                    LPCSTR pszConnectionType, LPCSTR pszVersion, LPCSTR pszMacAddress,
-                    LPCSTR pszAppId, LPCSTR pszWidgetId, LPCSTR pszIp);
+    CBrimpadRequest(int nTransactionID, LPCSTR pszId, int nTerminalType, LPCSTR pszConnectionType, LPCSTR pszVersion,
+                    LPCSTR pszMacAddress, LPCSTR pszAppId, LPCSTR pszWidgetId, LPCSTR pszIp);
     ~CBrimpadRequest();
     CBrimpadRequest(const CBrimpadRequest&) = delete;
     CBrimpadRequest& operator=(const CBrimpadRequest&) = delete;
@@ -28,11 +27,10 @@ public:
     CString BuildPullReqXcm(LPCSTR pszUsageDate);
     CString BuildPullReqWeather(LPCSTR pszRegionCode, int nDateCount, LPCSTR pszDate);
     CString BuildPullReqNewListIod(LPCSTR pszPackId, LPCSTR pszChannelCode);
-    CString BuildPullReqNewListContent(LPCSTR pszPackId, LPCSTR pszChannelCode,
-                                       LPCSTR pszIodId, LPCSTR pszIodCode, int nContentCount,
-                                       int nPageNo, LPCSTR pszTargetDate);
-    CString BuildPullReqNewDetailContent(LPCSTR pszPackId, LPCSTR pszChannelCode,
-                                         LPCSTR pszIodId, LPCSTR pszIodCode, int nContentId);
+    CString BuildPullReqNewListContent(LPCSTR pszPackId, LPCSTR pszChannelCode, LPCSTR pszIodId, LPCSTR pszIodCode,
+                                       int nContentCount, int nPageNo, LPCSTR pszTargetDate);
+    CString BuildPullReqNewDetailContent(LPCSTR pszPackId, LPCSTR pszChannelCode, LPCSTR pszIodId, LPCSTR pszIodCode,
+                                         int nContentId);
 
     int m_nTransactionID;
     CString m_strId;

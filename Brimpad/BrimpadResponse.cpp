@@ -3,14 +3,13 @@
 #include <string.h>
 
 CBrimpadResponse::CBrimpadResponse(int nTransactionID, int nKind)
-    : m_nTransactionID(nTransactionID),
-      m_nKind(nKind),
-      m_dVersion(1.0),
-      m_nSuccessCode(0)
+    : m_nTransactionID(nTransactionID), m_nKind(nKind), m_dVersion(1.0), m_nSuccessCode(0)
 {
 }
 
-CBrimpadResponse::~CBrimpadResponse() {}
+CBrimpadResponse::~CBrimpadResponse()
+{
+}
 
 BOOL CBrimpadResponse::ParseBodyParts(IXMLDOMNode* pBody)
 {

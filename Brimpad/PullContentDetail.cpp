@@ -29,9 +29,12 @@ BOOL CPullContentDetail::ParseBody(IXMLDOMNode* pBpadBody)
             child.Children(fields);
             for (long j = 0; j < fields.Count(); ++j) {
                 CBrimpadNode f = fields.Item(j);
-                if (f.NameIs(L"ContentType")) m_nContentType = ParseContentType(f.Text());
-                else if (m_bReadsAdult && f.NameIs(L"AdultYn")) m_bAdult = IsYes(f.Text());
-                else ReadContentChild(f);
+                if (f.NameIs(L"ContentType"))
+                    m_nContentType = ParseContentType(f.Text());
+                else if (m_bReadsAdult && f.NameIs(L"AdultYn"))
+                    m_bAdult = IsYes(f.Text());
+                else
+                    ReadContentChild(f);
             }
         }
     }

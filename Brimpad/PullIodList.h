@@ -7,8 +7,7 @@
 #include <new>
 
 template <class TItem>
-BOOL ReadIodList(IXMLDOMNode* pBpadBody, LPCWSTR pwszThirdText, CString TItem::*pThirdText,
-                 CPtrArray& items)
+BOOL ReadIodList(IXMLDOMNode* pBpadBody, LPCWSTR pwszThirdText, CString TItem::*pThirdText, CPtrArray& items)
 {
     CBrimpadNodeList iods;
     if (!CBrimpadNode(pBpadBody).SelectAll(BRIMPAD_PATH_IOD, iods)) return FALSE;
@@ -22,9 +21,12 @@ BOOL ReadIodList(IXMLDOMNode* pBpadBody, LPCWSTR pwszThirdText, CString TItem::*
         iod.Children(children);
         for (long j = 0; j < children.Count(); ++j) {
             CBrimpadNode c = children.Item(j);
-            if (c.NameIs(L"IodTitle")) pItem->m_strTitle = c.Text();
-            else if (c.NameIs(L"IodType")) pItem->m_strType = c.Text();
-            else if (c.NameIs(pwszThirdText)) pItem->*pThirdText = c.Text();
+            if (c.NameIs(L"IodTitle"))
+                pItem->m_strTitle = c.Text();
+            else if (c.NameIs(L"IodType"))
+                pItem->m_strType = c.Text();
+            else if (c.NameIs(pwszThirdText))
+                pItem->*pThirdText = c.Text();
         }
         items.Add(pItem);
     }

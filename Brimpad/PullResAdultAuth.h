@@ -4,8 +4,7 @@
 
 class CPullResAdultAuth : public CBrimpadResponse {
 public:
-    explicit CPullResAdultAuth(int nTransactionID)
-        : CBrimpadResponse(nTransactionID, PULL_KIND_ADULT_AUTH) {}
+    explicit CPullResAdultAuth(int nTransactionID) : CBrimpadResponse(nTransactionID, PULL_KIND_ADULT_AUTH) {}
 
     BOOL ParseBody(IXMLDOMNode*) override { return TRUE; }
 };

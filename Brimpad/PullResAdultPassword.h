@@ -4,8 +4,7 @@
 
 class CPullResAdultPassword : public CBrimpadResponse {
 public:
-    explicit CPullResAdultPassword(int nTransactionID)
-        : CBrimpadResponse(nTransactionID, PULL_KIND_ADULT_PASSWORD) {}
+    explicit CPullResAdultPassword(int nTransactionID) : CBrimpadResponse(nTransactionID, PULL_KIND_ADULT_PASSWORD) {}
     ~CPullResAdultPassword() override;
 
     BOOL ParseBody(IXMLDOMNode* pBpadBody) override;

@@ -4,8 +4,7 @@
 
 class CPullResAuthUrl : public CBrimpadResponse {
 public:
-    explicit CPullResAuthUrl(int nTransactionID)
-        : CBrimpadResponse(nTransactionID, PULL_KIND_AUTH_URL) {}
+    explicit CPullResAuthUrl(int nTransactionID) : CBrimpadResponse(nTransactionID, PULL_KIND_AUTH_URL) {}
 
     BOOL ParseBody(IXMLDOMNode* pBpadBody) override;
 

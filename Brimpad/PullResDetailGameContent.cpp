@@ -7,6 +7,8 @@ CPullResDetailGameContent::CPullResDetailGameContent(int nTransactionID)
 
 void CPullResDetailGameContent::ReadContentChild(const CBrimpadNode& c)
 {
-    if (c.NameIs(L"Title")) m_strTitle = c.Text();
-    else if (c.NameIs(L"Contents")) m_strContents = c.Text();
+    if (c.NameIs(L"Title"))
+        m_strTitle = c.Text();
+    else if (c.NameIs(L"Contents"))
+        m_strContents = c.Text();
 }

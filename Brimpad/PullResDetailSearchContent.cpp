@@ -7,9 +7,14 @@ CPullResDetailSearchContent::CPullResDetailSearchContent(int nTransactionID)
 
 void CPullResDetailSearchContent::ReadContentChild(const CBrimpadNode& c)
 {
-    if (c.NameIs(L"DownPath")) m_strDownPath = c.Text();
-    else if (c.NameIs(L"Title")) m_strTitle = c.Text();
-    else if (c.NameIs(L"Contents")) m_strContents = c.Text();
-    else if (c.NameIs(L"CmsProductId")) m_strCmsProductId = c.Text();
-    else if (c.NameIs(L"CmsPriceAmt")) m_strCmsPriceAmt = c.Text();
+    if (c.NameIs(L"DownPath"))
+        m_strDownPath = c.Text();
+    else if (c.NameIs(L"Title"))
+        m_strTitle = c.Text();
+    else if (c.NameIs(L"Contents"))
+        m_strContents = c.Text();
+    else if (c.NameIs(L"CmsProductId"))
+        m_strCmsProductId = c.Text();
+    else if (c.NameIs(L"CmsPriceAmt"))
+        m_strCmsPriceAmt = c.Text();
 }

@@ -7,8 +7,12 @@ CPullResIdleContent::CPullResIdleContent(int nTransactionID)
 
 void CPullResIdleContent::ReadContentChild(const CBrimpadNode& c)
 {
-    if (c.NameIs(L"Title")) m_strTitle = c.Text();
-    else if (c.NameIs(L"DownPath")) m_strDownPath = c.Text();
-    else if (c.NameIs(L"Contents")) m_strContents = c.Text();
-    else if (c.NameIs(L"URL")) m_strUrl = c.Text();  // this reply spells it in capitals
+    if (c.NameIs(L"Title"))
+        m_strTitle = c.Text();
+    else if (c.NameIs(L"DownPath"))
+        m_strDownPath = c.Text();
+    else if (c.NameIs(L"Contents"))
+        m_strContents = c.Text();
+    else if (c.NameIs(L"URL"))
+        m_strUrl = c.Text();  // this reply spells it in capitals
 }

@@ -4,8 +4,7 @@
 
 class CPullResInfoTarvoUser : public CBrimpadResponse {
 public:
-    explicit CPullResInfoTarvoUser(int nTransactionID)
-        : CBrimpadResponse(nTransactionID, PULL_KIND_INFO_TARVOUSER) {}
+    explicit CPullResInfoTarvoUser(int nTransactionID) : CBrimpadResponse(nTransactionID, PULL_KIND_INFO_TARVOUSER) {}
 
     BOOL ParseBody(IXMLDOMNode* pBpadBody) override
     {

@@ -4,6 +4,5 @@
 
 class CPullResKinhallClub : public CPullKinhallReply {
 public:
-    explicit CPullResKinhallClub(int nTransactionID)
-        : CPullKinhallReply(nTransactionID, PULL_KIND_KINHALL_CLUB) {}
+    explicit CPullResKinhallClub(int nTransactionID) : CPullKinhallReply(nTransactionID, PULL_KIND_KINHALL_CLUB) {}
 };

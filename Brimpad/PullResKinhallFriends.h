@@ -4,6 +4,7 @@
 
 class CPullResKinhallFriends : public CPullKinhallReply {
 public:
-    explicit CPullResKinhallFriends(int nTransactionID)
-        : CPullKinhallReply(nTransactionID, PULL_KIND_KINHALL_FRIENDS) {}
+    explicit CPullResKinhallFriends(int nTransactionID) : CPullKinhallReply(nTransactionID, PULL_KIND_KINHALL_FRIENDS)
+    {
+    }
 };

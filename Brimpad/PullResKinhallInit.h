@@ -4,6 +4,5 @@
 
 class CPullResKinhallInit : public CPullKinhallReply {
 public:
-    explicit CPullResKinhallInit(int nTransactionID)
-        : CPullKinhallReply(nTransactionID, PULL_KIND_KINHALL_INIT) {}
+    explicit CPullResKinhallInit(int nTransactionID) : CPullKinhallReply(nTransactionID, PULL_KIND_KINHALL_INIT) {}
 };

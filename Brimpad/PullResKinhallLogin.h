@@ -4,6 +4,5 @@
 
 class CPullResKinhallLogin : public CPullKinhallReply {
 public:
-    explicit CPullResKinhallLogin(int nTransactionID)
-        : CPullKinhallReply(nTransactionID, PULL_KIND_KINHALL_LOGIN) {}
+    explicit CPullResKinhallLogin(int nTransactionID) : CPullKinhallReply(nTransactionID, PULL_KIND_KINHALL_LOGIN) {}
 };

@@ -32,17 +32,28 @@ void CPullLauncherItem::Read(const CBrimpadNode& app)
     app.Children(children);
     for (long i = 0; i < children.Count(); ++i) {
         CBrimpadNode c = children.Item(i);
-        if (c.NameIs(L"Type")) m_nType = ParseAppType(c.Text());
-        else if (c.NameIs(L"Name")) m_strName = c.Text();
-        else if (c.NameIs(L"Path")) m_strPath = c.Text();
-        else if (c.NameIs(L"Parameter")) m_strParameter = c.Text();
-        else if (c.NameIs(L"DownloadUrl")) m_strDownloadUrl = c.Text();
-        else if (c.NameIs(L"BGImage")) m_strBGImage = c.Text();
-        else if (c.NameIs(L"Description")) m_strDescription = c.Text();
-        else if (c.NameIs(L"LauncherIcon")) CPullImageItem::ReadList(c, m_arrLauncherIcon);
-        else if (c.NameIs(L"CenterImage")) CPullImageItem::ReadList(c, m_arrCenterImage);
-        else if (c.NameIs(L"GBIcon")) CPullImageItem::ReadList(c, m_arrBarIcon);
-        else if (c.NameIs(L"UserIcon")) CPullImageItem::ReadList(c, m_arrUserIcon);
+        if (c.NameIs(L"Type"))
+            m_nType = ParseAppType(c.Text());
+        else if (c.NameIs(L"Name"))
+            m_strName = c.Text();
+        else if (c.NameIs(L"Path"))
+            m_strPath = c.Text();
+        else if (c.NameIs(L"Parameter"))
+            m_strParameter = c.Text();
+        else if (c.NameIs(L"DownloadUrl"))
+            m_strDownloadUrl = c.Text();
+        else if (c.NameIs(L"BGImage"))
+            m_strBGImage = c.Text();
+        else if (c.NameIs(L"Description"))
+            m_strDescription = c.Text();
+        else if (c.NameIs(L"LauncherIcon"))
+            CPullImageItem::ReadList(c, m_arrLauncherIcon);
+        else if (c.NameIs(L"CenterImage"))
+            CPullImageItem::ReadList(c, m_arrCenterImage);
+        else if (c.NameIs(L"GBIcon"))
+            CPullImageItem::ReadList(c, m_arrBarIcon);
+        else if (c.NameIs(L"UserIcon"))
+            CPullImageItem::ReadList(c, m_arrUserIcon);
     }
 }
 

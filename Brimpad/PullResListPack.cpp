@@ -2,8 +2,7 @@
 
 #include <new>
 
-CPullResListPack::CPullResListPack(int nTransactionID)
-    : CBrimpadResponse(nTransactionID, PULL_KIND_LIST_PACK)
+CPullResListPack::CPullResListPack(int nTransactionID) : CBrimpadResponse(nTransactionID, PULL_KIND_LIST_PACK)
 {
 }
 
@@ -25,8 +24,10 @@ BOOL CPullResListPack::ParseBody(IXMLDOMNode* pBpadBody)
         pack.Children(children);
         for (long j = 0; j < children.Count(); ++j) {
             CBrimpadNode c = children.Item(j);
-            if (c.NameIs(L"PackName")) pItem->m_strPackName = c.Text();
-            else if (c.NameIs(L"PackExplain")) pItem->m_strPackExplain = c.Text();
+            if (c.NameIs(L"PackName"))
+                pItem->m_strPackName = c.Text();
+            else if (c.NameIs(L"PackExplain"))
+                pItem->m_strPackExplain = c.Text();
         }
         m_arrItems.Add(pItem);
     }

@@ -5,5 +5,7 @@
 class CPullResListSearchContent : public CPullContentList {
 public:
     explicit CPullResListSearchContent(int nTransactionID)
-        : CPullContentList(nTransactionID, PULL_KIND_LIST_SEARCH_CONTENT, FALSE) {}
+        : CPullContentList(nTransactionID, PULL_KIND_LIST_SEARCH_CONTENT, FALSE)
+    {
+    }
 };

@@ -1,8 +1,7 @@
 #include "PullResListSubIod.h"
 #include "PullIodList.h"
 
-CPullResListSubIod::CPullResListSubIod(int nTransactionID)
-    : CBrimpadResponse(nTransactionID, PULL_KIND_LIST_SUBIOD)
+CPullResListSubIod::CPullResListSubIod(int nTransactionID) : CBrimpadResponse(nTransactionID, PULL_KIND_LIST_SUBIOD)
 {
 }
 
@@ -13,6 +12,5 @@ CPullResListSubIod::~CPullResListSubIod()
 
 BOOL CPullResListSubIod::ParseBody(IXMLDOMNode* pBpadBody)
 {
-    return ReadIodList<CPullSubIodItem>(pBpadBody, L"IodDisplay",
-                                        &CPullSubIodItem::m_strDisplay, m_arrItems);
+    return ReadIodList<CPullSubIodItem>(pBpadBody, L"IodDisplay", &CPullSubIodItem::m_strDisplay, m_arrItems);
 }

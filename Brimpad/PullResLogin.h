@@ -4,8 +4,7 @@
 
 class CPullResLogin : public CBrimpadResponse {
 public:
-    explicit CPullResLogin(int nTransactionID)
-        : CBrimpadResponse(nTransactionID, PULL_KIND_LOGIN) {}
+    explicit CPullResLogin(int nTransactionID) : CBrimpadResponse(nTransactionID, PULL_KIND_LOGIN) {}
 
     BOOL ParseBody(IXMLDOMNode*) override { return FALSE; }
 };

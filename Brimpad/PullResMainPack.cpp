@@ -3,17 +3,11 @@
 #include <new>
 
 CPullChannelItem::CPullChannelItem()
-    : m_nChannelCode(0),
-      m_nIodId(0),
-      m_nIodCode(0),
-      m_nLastContentId(0),
-      m_nDefaultIodCode(0),
-      m_nDefaultIod(0)
+    : m_nChannelCode(0), m_nIodId(0), m_nIodCode(0), m_nLastContentId(0), m_nDefaultIodCode(0), m_nDefaultIod(0)
 {
 }
 
-CPullResMainPack::CPullResMainPack(int nTransactionID)
-    : CBrimpadResponse(nTransactionID, PULL_KIND_MAIN_PACK)
+CPullResMainPack::CPullResMainPack(int nTransactionID) : CBrimpadResponse(nTransactionID, PULL_KIND_MAIN_PACK)
 {
 }
 
@@ -37,9 +31,12 @@ void CPullResMainPack::ReadChannel(const CBrimpadNode& channel, CPullChannelItem
             c.Children(fields);
             for (long j = 0; j < fields.Count(); ++j) {
                 CBrimpadNode f = fields.Item(j);
-                if (f.NameIs(L"IodTitle")) item.m_strIodTitle = f.Text();
-                else if (f.NameIs(L"IodType")) item.m_strIodType = f.Text();
-                else if (f.NameIs(L"IodExplain")) item.m_strIodExplain = f.Text();
+                if (f.NameIs(L"IodTitle"))
+                    item.m_strIodTitle = f.Text();
+                else if (f.NameIs(L"IodType"))
+                    item.m_strIodType = f.Text();
+                else if (f.NameIs(L"IodExplain"))
+                    item.m_strIodExplain = f.Text();
             }
         } else if (c.NameIs(L"LastContentId")) {
             item.m_nLastContentId = c.TextInt();

@@ -5,5 +5,7 @@
 class CPullResNewListContent : public CPullContentList {
 public:
     explicit CPullResNewListContent(int nTransactionID)
-        : CPullContentList(nTransactionID, PULL_KIND_NEW_LIST_CONTENT, TRUE) {}
+        : CPullContentList(nTransactionID, PULL_KIND_NEW_LIST_CONTENT, TRUE)
+    {
+    }
 };

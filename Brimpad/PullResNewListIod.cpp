@@ -1,8 +1,7 @@
 #include "PullResNewListIod.h"
 #include "PullIodList.h"
 
-CPullResNewListIod::CPullResNewListIod(int nTransactionID)
-    : CBrimpadResponse(nTransactionID, PULL_KIND_NEW_LIST_IOD)
+CPullResNewListIod::CPullResNewListIod(int nTransactionID) : CBrimpadResponse(nTransactionID, PULL_KIND_NEW_LIST_IOD)
 {
 }
 
@@ -13,6 +12,5 @@ CPullResNewListIod::~CPullResNewListIod()
 
 BOOL CPullResNewListIod::ParseBody(IXMLDOMNode* pBpadBody)
 {
-    return ReadIodList<CPullIodItem>(pBpadBody, L"IodExplain", &CPullIodItem::m_strExplain,
-                                     m_arrItems);
+    return ReadIodList<CPullIodItem>(pBpadBody, L"IodExplain", &CPullIodItem::m_strExplain, m_arrItems);
 }

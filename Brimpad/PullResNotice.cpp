@@ -16,8 +16,7 @@ int ParseActionCode(const CString& text)
 
 }  // namespace
 
-CPullResNotice::CPullResNotice(int nTransactionID)
-    : CBrimpadResponse(nTransactionID, PULL_KIND_NOTICE)
+CPullResNotice::CPullResNotice(int nTransactionID) : CBrimpadResponse(nTransactionID, PULL_KIND_NOTICE)
 {
 }
 
@@ -38,11 +37,16 @@ BOOL CPullResNotice::ParseBody(IXMLDOMNode* pBpadBody)
         notice.Children(children);
         for (long j = 0; j < children.Count(); ++j) {
             CBrimpadNode c = children.Item(j);
-            if (c.NameIs(L"ActionCode")) pItem->m_nActionCode = ParseActionCode(c.Text());
-            else if (c.NameIs(L"Title")) pItem->m_strTitle = c.Text();
-            else if (c.NameIs(L"Path")) pItem->m_strPath = c.Text();
-            else if (c.NameIs(L"Parameter")) pItem->m_strParameter = c.Text();
-            else if (c.NameIs(L"URL")) pItem->m_strUrl = c.Text();
+            if (c.NameIs(L"ActionCode"))
+                pItem->m_nActionCode = ParseActionCode(c.Text());
+            else if (c.NameIs(L"Title"))
+                pItem->m_strTitle = c.Text();
+            else if (c.NameIs(L"Path"))
+                pItem->m_strPath = c.Text();
+            else if (c.NameIs(L"Parameter"))
+                pItem->m_strParameter = c.Text();
+            else if (c.NameIs(L"URL"))
+                pItem->m_strUrl = c.Text();
         }
         m_arrItems.Add(pItem);
     }

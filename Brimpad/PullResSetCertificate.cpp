@@ -12,8 +12,10 @@ BOOL CPullResSetCertificate::ParseBody(IXMLDOMNode* pBpadBody)
     if (!CBrimpadNode(pBpadBody).Children(children)) return FALSE;
     for (long i = 0; i < children.Count(); ++i) {
         CBrimpadNode c = children.Item(i);
-        if (c.NameIs(L"JuminNo")) m_strJuminNo = c.Text();
-        else if (c.NameIs(L"Name")) m_strName = c.Text();
+        if (c.NameIs(L"JuminNo"))
+            m_strJuminNo = c.Text();
+        else if (c.NameIs(L"Name"))
+            m_strName = c.Text();
     }
     return TRUE;
 }

@@ -4,8 +4,7 @@
 
 class CPullResSetCertificate : public CBrimpadResponse {
 public:
-    explicit CPullResSetCertificate(int nTransactionID)
-        : CBrimpadResponse(nTransactionID, PULL_KIND_SET_CERTIFICATE) {}
+    explicit CPullResSetCertificate(int nTransactionID) : CBrimpadResponse(nTransactionID, PULL_KIND_SET_CERTIFICATE) {}
     ~CPullResSetCertificate() override;
 
     BOOL ParseBody(IXMLDOMNode* pBpadBody) override;

@@ -4,8 +4,7 @@
 
 class CPullResSetPack : public CBrimpadResponse {
 public:
-    explicit CPullResSetPack(int nTransactionID)
-        : CBrimpadResponse(nTransactionID, PULL_KIND_SET_PACK) {}
+    explicit CPullResSetPack(int nTransactionID) : CBrimpadResponse(nTransactionID, PULL_KIND_SET_PACK) {}
 
     BOOL ParseBody(IXMLDOMNode*) override { return TRUE; }
 };

@@ -3,8 +3,7 @@
 #include <mbstring.h>
 #include <new>
 
-CPullResWeather::CPullResWeather(int nTransactionID)
-    : CBrimpadResponse(nTransactionID, PULL_KIND_WEATHER)
+CPullResWeather::CPullResWeather(int nTransactionID) : CBrimpadResponse(nTransactionID, PULL_KIND_WEATHER)
 {
 }
 
@@ -50,8 +49,8 @@ CPullWeatherDay* CPullResWeather::FindDay(const CString& strDate, int nCode) con
         CPullWeatherDate* pDate = DateAt(i);
         // Compared character by character in the system code page: a trail
         // byte that looks like a letter is not folded.
-        if (!pDate || _mbsicmp((const unsigned char*)(LPCSTR)pDate->m_strId,
-                               (const unsigned char*)(LPCSTR)strDate) != 0) {
+        if (!pDate ||
+            _mbsicmp((const unsigned char*)(LPCSTR)pDate->m_strId, (const unsigned char*)(LPCSTR)strDate) != 0) {
             continue;
         }
         for (INT_PTR j = 0; j < pDate->m_arrDays.GetSize(); ++j) {

@@ -7,8 +7,7 @@ CPullWidgetItem::~CPullWidgetItem()
     DeleteItems<CPullImageItem>(m_arrIcon);
 }
 
-CPullResWidgetList::CPullResWidgetList(int nTransactionID)
-    : CBrimpadResponse(nTransactionID, PULL_KIND_WIDGET_LIST)
+CPullResWidgetList::CPullResWidgetList(int nTransactionID) : CBrimpadResponse(nTransactionID, PULL_KIND_WIDGET_LIST)
 {
 }
 
@@ -30,11 +29,16 @@ BOOL CPullResWidgetList::ParseBody(IXMLDOMNode* pBpadBody)
         widget.Children(children);
         for (long j = 0; j < children.Count(); ++j) {
             CBrimpadNode c = children.Item(j);
-            if (c.NameIs(L"Module")) pItem->m_strModule = c.Text();
-            else if (c.NameIs(L"Name")) pItem->m_strName = c.Text();
-            else if (c.NameIs(L"Version")) pItem->m_strVersion = c.Text();
-            else if (c.NameIs(L"ReadMe")) pItem->m_strReadMe = c.Text();
-            else if (c.NameIs(L"Icon")) CPullImageItem::ReadList(c, pItem->m_arrIcon);
+            if (c.NameIs(L"Module"))
+                pItem->m_strModule = c.Text();
+            else if (c.NameIs(L"Name"))
+                pItem->m_strName = c.Text();
+            else if (c.NameIs(L"Version"))
+                pItem->m_strVersion = c.Text();
+            else if (c.NameIs(L"ReadMe"))
+                pItem->m_strReadMe = c.Text();
+            else if (c.NameIs(L"Icon"))
+                CPullImageItem::ReadList(c, pItem->m_arrIcon);
         }
         m_arrItems.Add(pItem);
     }

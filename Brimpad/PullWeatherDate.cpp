@@ -3,8 +3,7 @@
 #include <new>
 #include <stdlib.h>
 
-CPullWeatherDay::CPullWeatherDay()
-    : m_nCode(-1), m_nIconCode(-1), m_dTemperature1(0.0), m_dTemperature2(0.0)
+CPullWeatherDay::CPullWeatherDay() : m_nCode(-1), m_nIconCode(-1), m_dTemperature1(0.0), m_dTemperature2(0.0)
 {
 }
 

@@ -22,8 +22,8 @@ void CRegistryKey::Record(LONG lResult, DWORD dwType, DWORD dwSize)
 BOOL CRegistryKey::Create(HKEY hRoot, LPCSTR pszSubKey)
 {
     Close();
-    LONG lResult = RegCreateKeyExA(hRoot, pszSubKey, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                   NULL, &m_hKey, NULL);
+    LONG lResult =
+        RegCreateKeyExA(hRoot, pszSubKey, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, NULL, &m_hKey, NULL);
     if (lResult != ERROR_SUCCESS) m_hKey = NULL;
     Record(lResult, 0, 0);
     return lResult == ERROR_SUCCESS;
@@ -51,16 +51,15 @@ void CRegistryKey::Close()
 
 BOOL CRegistryKey::SetDword(LPCSTR pszName, DWORD dwValue)
 {
-    LONG lResult = RegSetValueExA(m_hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue),
-                                  sizeof(dwValue));
+    LONG lResult =
+        RegSetValueExA(m_hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
     Record(lResult, REG_DWORD, sizeof(dwValue));
     return lResult == ERROR_SUCCESS;
 }
 
 LONG CRegistryKey::SetDwordRaw(LPCSTR pszName, DWORD dwValue)
 {
-    return RegSetValueExA(m_hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue),
-                          sizeof(dwValue));
+    return RegSetValueExA(m_hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue), sizeof(dwValue));
 }
 
 BOOL CRegistryKey::SetValue(LPCSTR pszName, const BYTE* pData, DWORD dwSize, DWORD dwType)

@@ -48,11 +48,11 @@ public:
     // (missing, wrong type, too long) the buffer holds the empty text.
     BOOL QueryText(LPCSTR pszName, LPSTR pszBuffer, DWORD dwBufferSize);
 
-    LONG m_lResult;       // result of the last recorded operation
-    DWORD m_dwType;       // type of the last value written or read
-    DWORD m_dwSize;       // byte count of the last value written or read
-    HKEY m_hKey;          // owned; NULL when none is open
-    LPCSTR m_pszSubKey;   // subkey of the last Open; not owned
+    LONG m_lResult;      // result of the last recorded operation
+    DWORD m_dwType;      // type of the last value written or read
+    DWORD m_dwSize;      // byte count of the last value written or read
+    HKEY m_hKey;         // owned; NULL when none is open
+    LPCSTR m_pszSubKey;  // subkey of the last Open; not owned
 
 private:
     void Record(LONG lResult, DWORD dwType, DWORD dwSize);

@@ -13,8 +13,8 @@ public:
     // nDirection 0 and 1 lay the buttons out in a row, 2 and others in a column.
     BOOL Create(RECT rcAnchor, CWnd* pOwner, int nDirection) override;
     // Adds an entry with the four button images (owned); returns its index.
-    int AddIconItem(UINT nID, LPCSTR lpszText, HBITMAP hbmImage1, HBITMAP hbmImage2,
-                    HBITMAP hbmImage3, HBITMAP hbmImage4) override;
+    int AddIconItem(UINT nID, LPCSTR lpszText, HBITMAP hbmImage1, HBITMAP hbmImage2, HBITMAP hbmImage3,
+                    HBITMAP hbmImage4) override;
 
     // Where the strip goes for an anchor and direction inside the work area.
     static CRect PlaceStrip(const RECT& rcAnchor, int nDirection, const RECT& rcWork);

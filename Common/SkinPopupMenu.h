@@ -31,8 +31,8 @@ class CSkinPopupMenu : public CWnd {
 public:
     // Takes the seven bitmaps (any may be NULL); only the first three, the
     // fifth and the sixth are drawn.
-    CSkinPopupMenu(HBITMAP hbmTop, HBITMAP hbmBottom, HBITMAP hbmRow, HBITMAP hbmFourth,
-                   HBITMAP hbmDivider, HBITMAP hbmSeparator, HBITMAP hbmSeventh);
+    CSkinPopupMenu(HBITMAP hbmTop, HBITMAP hbmBottom, HBITMAP hbmRow, HBITMAP hbmFourth, HBITMAP hbmDivider,
+                   HBITMAP hbmSeparator, HBITMAP hbmSeventh);
     // The image-less base of the strip.
     CSkinPopupMenu();
     ~CSkinPopupMenu() override;
@@ -44,19 +44,17 @@ public:
     // NULL: returns the number of entries. Else appends it (owned) and returns its index.
     virtual int AppendItem(CSkinMenuItem* pItem, BOOL bGap);
     // A menu has no icon buttons: returns 0 and adds nothing.
-    virtual int AddIconItem(UINT nID, LPCSTR lpszText, HBITMAP hbmImage1, HBITMAP hbmImage2,
-                            HBITMAP hbmImage3, HBITMAP hbmImage4);
-    virtual int AddItem(UINT nID, LPCSTR lpszText, BOOL bChecked, BOOL bGap, BOOL bEnabled,
-                        DWORD dwData);
+    virtual int AddIconItem(UINT nID, LPCSTR lpszText, HBITMAP hbmImage1, HBITMAP hbmImage2, HBITMAP hbmImage3,
+                            HBITMAP hbmImage4);
+    virtual int AddItem(UINT nID, LPCSTR lpszText, BOOL bChecked, BOOL bGap, BOOL bEnabled, DWORD dwData);
     // The entry owns the icon.
-    virtual int AddBitmapItem(UINT nID, LPCSTR lpszText, HBITMAP hbmIcon, BOOL bChecked,
-                              BOOL bGap, BOOL bEnabled, DWORD dwData);
+    virtual int AddBitmapItem(UINT nID, LPCSTR lpszText, HBITMAP hbmIcon, BOOL bChecked, BOOL bGap, BOOL bEnabled,
+                              DWORD dwData);
     BOOL DestroyWindow() override;
 
     // Where a menu of that height goes for an anchor and placement (0, 2, 3,
     // or 1 and any other value) inside the work area.
-    static CRect PlaceMenu(const RECT& rcAnchor, int nPlacement, int nMenuWidth, int nHeight,
-                           const RECT& rcWork);
+    static CRect PlaceMenu(const RECT& rcAnchor, int nPlacement, int nMenuWidth, int nHeight, const RECT& rcWork);
 
     int m_nSeparatorHeight;
     int m_nItemHeight;

@@ -17,8 +17,7 @@ const char* FindInternetExplorer()
 {
     static const char kSuffix[] = "\\iexplore.exe";
     CRegistryKey key;
-    if (!key.Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\IE Setup\\Setup", KEY_READ | KEY_WOW64_32KEY))
-        return NULL;
+    if (!key.Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\IE Setup\\Setup", KEY_READ | KEY_WOW64_32KEY)) return NULL;
     char value[sizeof(g_szBrowserPath)] = {};
     if (!key.QueryText("Path", value, sizeof(value))) return NULL;
     DWORD type = key.m_dwType;

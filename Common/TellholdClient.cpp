@@ -36,8 +36,7 @@ void CreateTellholdClient()
 
 }  // namespace
 
-CTellholdClient::CTellholdClient()
-    : m_hModule(NULL), m_bReady(FALSE), m_pfnSendMessage(NULL), m_pfnSendException(NULL)
+CTellholdClient::CTellholdClient() : m_hModule(NULL), m_bReady(FALSE), m_pfnSendMessage(NULL), m_pfnSendException(NULL)
 {
     Load(OwnModuleFolder());
 }
@@ -98,8 +97,7 @@ void CTellholdClient::Load(const CString& folder)
 void CTellholdClient::Write(LPCSTR subject, LPCSTR source, int line, LPCSTR tag, LPCSTR text, int number) const
 {
     if (!m_bReady || !m_pfnSendMessage) return;
-    m_pfnSendMessage(0, subject ? subject : "", source ? source : "", line, tag ? tag : "", text ? text : "",
-                     number);
+    m_pfnSendMessage(0, subject ? subject : "", source ? source : "", line, tag ? tag : "", text ? text : "", number);
 }
 
 CTellholdClient* CTellholdClient::Instance()

@@ -72,8 +72,7 @@ void SignalAnswer()
 
 }  // namespace
 
-CXCSMManager::CXCSMManager(HWND hOwner)
-    : m_dwState(0), m_dwXcmTickCount(0xFFFFFFFF), m_nRSSI(-2), m_hOwner(hOwner)
+CXCSMManager::CXCSMManager(HWND hOwner) : m_dwState(0), m_dwXcmTickCount(0xFFFFFFFF), m_nRSSI(-2), m_hOwner(hOwner)
 {
     ClearAuthInfo();
 #ifndef NAVREL_WIDGET_LIBRARY
@@ -334,8 +333,9 @@ void CXCSMManager::OnAuthAnswer(CXCSMReader& reader)
             SignalAnswer();
             return;
         }
-        Log(__LINE__, auth != 0 ? "ProcessResXCSM - inform/GETAUTH/result/auth/인증모드"
-                                : "ProcessResXCSM - inform/GETAUTH/result/auth/무인증모드",
+        Log(__LINE__,
+            auth != 0 ? "ProcessResXCSM - inform/GETAUTH/result/auth/인증모드"
+                      : "ProcessResXCSM - inform/GETAUTH/result/auth/무인증모드",
             "", auth);
         char cookie[XCSM_MAX_TEXT + 1] = {};
         if (reader.ExpectText("cookie", cookie, sizeof(cookie))) {

@@ -1,8 +1,12 @@
 #include "CommXmlParser.h"
 
-CCommXmlParser::CCommXmlParser() {}
+CCommXmlParser::CCommXmlParser()
+{
+}
 
-CCommXmlParser::CCommXmlParser(const CCommXmlParser& src) : CXmlParserBase(src) {}
+CCommXmlParser::CCommXmlParser(const CCommXmlParser& src) : CXmlParserBase(src)
+{
+}
 
 CCommXmlParser& CCommXmlParser::operator=(const CCommXmlParser& src)
 {
@@ -10,7 +14,9 @@ CCommXmlParser& CCommXmlParser::operator=(const CCommXmlParser& src)
     return *this;
 }
 
-CCommXmlParser::~CCommXmlParser() {}
+CCommXmlParser::~CCommXmlParser()
+{
+}
 
 // The base's reading and writing, given entry points of this class's own so
 // that users of the library never reach the unexported base.

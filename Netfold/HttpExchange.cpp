@@ -24,12 +24,17 @@ typedef CScopedResource<HINTERNET, CInternetHandleTraits> CInternetHandle;
 
 }  // namespace
 
-CHttpExchange::CHttpExchange(LPCSTR pszVerb, LPCSTR pszServer, LPCSTR pszObjName,
-                             LPCSTR pszHeader, const BYTE* pData, DWORD dwDataLen, UINT nTimeout,
-                             WORD wPort)
-    : m_pszVerb(pszVerb), m_pszServer(pszServer), m_pszObjName(pszObjName),
-      m_pszHeader(pszHeader), m_pData(pData), m_dwDataLen(dwDataLen), m_nTimeout(nTimeout),
-      m_wPort(wPort), m_hProgressWnd(NULL)
+CHttpExchange::CHttpExchange(LPCSTR pszVerb, LPCSTR pszServer, LPCSTR pszObjName, LPCSTR pszHeader, const BYTE* pData,
+                             DWORD dwDataLen, UINT nTimeout, WORD wPort)
+    : m_pszVerb(pszVerb),
+      m_pszServer(pszServer),
+      m_pszObjName(pszObjName),
+      m_pszHeader(pszHeader),
+      m_pData(pData),
+      m_dwDataLen(dwDataLen),
+      m_nTimeout(nTimeout),
+      m_wPort(wPort),
+      m_hProgressWnd(NULL)
 {
 }
 
@@ -57,8 +62,8 @@ BOOL CHttpExchange::QueryLength(void* hRequest, DWORD* pdwLength)
 {
     DWORD dwLength = 0;
     DWORD dwSize = sizeof(dwLength);
-    if (HttpQueryInfoA((HINTERNET)hRequest, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER,
-                       &dwLength, &dwSize, NULL)) {
+    if (HttpQueryInfoA((HINTERNET)hRequest, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &dwLength, &dwSize,
+                       NULL)) {
         *pdwLength = dwLength;
         return TRUE;
     }
@@ -94,16 +99,15 @@ BOOL CHttpExchange::Run(BYTE** ppBuffer, DWORD* pdwRead, DWORD* pdwError)
         *pdwError = GetLastError();
         return FALSE;
     }
-    CInternetHandle connection(InternetConnectA(session.Get(), m_pszServer, m_wPort, NULL, NULL,
-                                                INTERNET_SERVICE_HTTP, 0, 0));
+    CInternetHandle connection(
+        InternetConnectA(session.Get(), m_pszServer, m_wPort, NULL, NULL, INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection.IsValid()) {
         *pdwError = GetLastError();
         return FALSE;
     }
     // A redirect would carry the request (and a password in it) to whatever
     // server the reply names; a 3xx reply is an error here instead.
-    CInternetHandle request(HttpOpenRequestA(connection.Get(), m_pszVerb, m_pszObjName,
-                                             "HTTP/1.1", NULL, NULL,
+    CInternetHandle request(HttpOpenRequestA(connection.Get(), m_pszVerb, m_pszObjName, "HTTP/1.1", NULL, NULL,
                                              INTERNET_FLAG_NO_AUTO_REDIRECT, 0));
     if (!request.IsValid()) {
         *pdwError = GetLastError();
@@ -112,18 +116,16 @@ BOOL CHttpExchange::Run(BYTE** ppBuffer, DWORD* pdwRead, DWORD* pdwError)
     // Some platforms keep only the connect time-out of the process-wide
     // options; the request's own copy makes the send and receive ones hold.
     InternetSetOptionA(request.Get(), INTERNET_OPTION_SEND_TIMEOUT, &dwTimeout, sizeof(dwTimeout));
-    InternetSetOptionA(request.Get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &dwTimeout,
-                       sizeof(dwTimeout));
-    if (!HttpSendRequestA(request.Get(), m_pszHeader, (DWORD)strlen(m_pszHeader),
-                          m_dwDataLen ? (LPVOID)m_pData : NULL, m_dwDataLen)) {
+    InternetSetOptionA(request.Get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &dwTimeout, sizeof(dwTimeout));
+    if (!HttpSendRequestA(request.Get(), m_pszHeader, (DWORD)strlen(m_pszHeader), m_dwDataLen ? (LPVOID)m_pData : NULL,
+                          m_dwDataLen)) {
         *pdwError = GetLastError();
         return FALSE;
     }
 
     DWORD dwStatus = 0;
     DWORD dwSize = sizeof(dwStatus);
-    if (HttpQueryInfoA(request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &dwStatus,
-                       &dwSize, NULL) &&
+    if (HttpQueryInfoA(request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &dwStatus, &dwSize, NULL) &&
         dwStatus >= 300) {
         *pdwError = dwStatus;
         return FALSE;

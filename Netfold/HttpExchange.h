@@ -6,8 +6,8 @@
 
 class CHttpExchange {
 public:
-    CHttpExchange(LPCSTR pszVerb, LPCSTR pszServer, LPCSTR pszObjName, LPCSTR pszHeader,
-                  const BYTE* pData, DWORD dwDataLen, UINT nTimeout, WORD wPort);
+    CHttpExchange(LPCSTR pszVerb, LPCSTR pszServer, LPCSTR pszObjName, LPCSTR pszHeader, const BYTE* pData,
+                  DWORD dwDataLen, UINT nTimeout, WORD wPort);
     CHttpExchange(const CHttpExchange&) = delete;
     CHttpExchange& operator=(const CHttpExchange&) = delete;
 

@@ -37,8 +37,8 @@ DWORD WINAPI HttpRequestThread(LPVOID pParam)
     DWORD dwError = ERROR_NOT_ENOUGH_MEMORY;
     BOOL bOk = FALSE;
     if (bBodyCopied) {
-        CHttpExchange exchange(job.m_strVerb, job.m_strServer, job.m_strObjName, job.m_strHeader,
-                               job.m_pData, job.m_dwDataLen, job.m_nTimeout, ASYNC_PORT);
+        CHttpExchange exchange(job.m_strVerb, job.m_strServer, job.m_strObjName, job.m_strHeader, job.m_pData,
+                               job.m_dwDataLen, job.m_nTimeout, ASYNC_PORT);
         if (job.m_nNotify) exchange.SetProgressWindow(job.m_hWnd);
         bOk = exchange.Run(&pBuffer, &dwRead, &dwError);
     }
@@ -60,17 +60,29 @@ DWORD WINAPI HttpRequestThread(LPVOID pParam)
 }  // namespace
 
 CHttpRequest::CHttpRequest()
-    : m_hThread(NULL), m_nTimeout(10000), m_hWnd(NULL), m_strVerb("POST"),
-      m_strHeader(DEFAULT_HEADER), m_pData(NULL), m_dwDataLen(0), m_nPort(80)
+    : m_hThread(NULL),
+      m_nTimeout(10000),
+      m_hWnd(NULL),
+      m_strVerb("POST"),
+      m_strHeader(DEFAULT_HEADER),
+      m_pData(NULL),
+      m_dwDataLen(0),
+      m_nPort(80)
 {
 }
 
-CHttpRequest::CHttpRequest(UINT nTimeout, HWND hWnd, LPCSTR pszVerb, LPCSTR pszServer,
-                           LPCSTR pszObjName, LPCSTR pszHeader, const void* pData,
-                           unsigned long dwDataLen)
-    : m_hThread(NULL), m_nTimeout(nTimeout), m_hWnd(hWnd), m_strVerb(pszVerb),
-      m_strServer(pszServer), m_strObjName(pszObjName), m_strHeader(pszHeader), m_pData(NULL),
-      m_dwDataLen(0), m_nPort(80)
+CHttpRequest::CHttpRequest(UINT nTimeout, HWND hWnd, LPCSTR pszVerb, LPCSTR pszServer, LPCSTR pszObjName,
+                           LPCSTR pszHeader, const void* pData, unsigned long dwDataLen)
+    : m_hThread(NULL),
+      m_nTimeout(nTimeout),
+      m_hWnd(hWnd),
+      m_strVerb(pszVerb),
+      m_strServer(pszServer),
+      m_strObjName(pszObjName),
+      m_strHeader(pszHeader),
+      m_pData(NULL),
+      m_dwDataLen(0),
+      m_nPort(80)
 {
     SetData(pData, dwDataLen);
 }
@@ -111,8 +123,8 @@ void CHttpRequest::CopyFrom(const CHttpRequest& src)
     SetData(src.m_pData, src.m_dwDataLen);
 }
 
-void CHttpRequest::SetInformation(UINT nTimeout, HWND hWnd, LPCSTR pszVerb, LPCSTR pszServer,
-                                  LPCSTR pszObjName, LPCSTR pszHeader)
+void CHttpRequest::SetInformation(UINT nTimeout, HWND hWnd, LPCSTR pszVerb, LPCSTR pszServer, LPCSTR pszObjName,
+                                  LPCSTR pszHeader)
 {
     m_nTimeout = nTimeout;
     m_hWnd = hWnd;
@@ -190,8 +202,8 @@ BYTE* CHttpRequest::Request(DWORD& dwSize, DWORD& dwError, int nNotify)
     dwSize = 0;
     dwError = 0;
     if (!canSend(false)) return NULL;
-    CHttpExchange exchange(m_strVerb, m_strServer, m_strObjName, m_strHeader, m_pData,
-                           m_dwDataLen, m_nTimeout, (WORD)(m_nPort & 0xFFFF));
+    CHttpExchange exchange(m_strVerb, m_strServer, m_strObjName, m_strHeader, m_pData, m_dwDataLen, m_nTimeout,
+                           (WORD)(m_nPort & 0xFFFF));
     if (nNotify) exchange.SetProgressWindow(m_hWnd);
     BYTE* pBuffer = NULL;
     if (!exchange.Run(&pBuffer, &dwSize, &dwError)) return NULL;

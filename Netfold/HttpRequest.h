@@ -23,8 +23,8 @@
 class NETFOLD_API CHttpRequest {
 public:
     CHttpRequest();
-    CHttpRequest(UINT nTimeout, HWND hWnd, LPCSTR pszVerb, LPCSTR pszServer, LPCSTR pszObjName,
-                 LPCSTR pszHeader, const void* pData, unsigned long dwDataLen);
+    CHttpRequest(UINT nTimeout, HWND hWnd, LPCSTR pszVerb, LPCSTR pszServer, LPCSTR pszObjName, LPCSTR pszHeader,
+                 const void* pData, unsigned long dwDataLen);
     CHttpRequest(const CHttpRequest& src);
     const CHttpRequest& operator=(const CHttpRequest& src);
     ~CHttpRequest();
@@ -37,8 +37,8 @@ public:
     void SetWindowHandle(HWND hWnd) { m_hWnd = hWnd; }
     void SetPort(int nPort) { m_nPort = nPort; }
 
-    void SetInformation(UINT nTimeout, HWND hWnd, LPCSTR pszVerb, LPCSTR pszServer,
-                        LPCSTR pszObjName, LPCSTR pszHeader);
+    void SetInformation(UINT nTimeout, HWND hWnd, LPCSTR pszVerb, LPCSTR pszServer, LPCSTR pszObjName,
+                        LPCSTR pszHeader);
     void AddHeader(LPCSTR pszLine);
     int SetData(const void* pData, unsigned long dwDataLen);
     void DeleteSendData();

@@ -6,7 +6,9 @@ class CIodInfo {
 public:
     CIodInfo() : m_nSelect(0) {}
     CIodInfo(int nSelect, const CString& strId, const CString& strText)
-        : m_nSelect(nSelect), m_strId(strId), m_strText(strText) {}
+        : m_nSelect(nSelect), m_strId(strId), m_strText(strText)
+    {
+    }
 
     int m_nSelect;
     CString m_strId;

@@ -1,6 +1,8 @@
 #include "PackInfo.h"
 
-CPackInfo::CPackInfo() : m_bSelect(FALSE) {}
+CPackInfo::CPackInfo() : m_bSelect(FALSE)
+{
+}
 
 CPackInfo::~CPackInfo()
 {

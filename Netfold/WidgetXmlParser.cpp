@@ -1,8 +1,12 @@
 #include "WidgetXmlParser.h"
 
-CWidgetXmlParser::CWidgetXmlParser() {}
+CWidgetXmlParser::CWidgetXmlParser()
+{
+}
 
-CWidgetXmlParser::CWidgetXmlParser(const CWidgetXmlParser& src) : CXmlParserBase(src) {}
+CWidgetXmlParser::CWidgetXmlParser(const CWidgetXmlParser& src) : CXmlParserBase(src)
+{
+}
 
 CWidgetXmlParser& CWidgetXmlParser::operator=(const CWidgetXmlParser& src)
 {
@@ -10,7 +14,9 @@ CWidgetXmlParser& CWidgetXmlParser::operator=(const CWidgetXmlParser& src)
     return *this;
 }
 
-CWidgetXmlParser::~CWidgetXmlParser() {}
+CWidgetXmlParser::~CWidgetXmlParser()
+{
+}
 
 // The base's reading and writing, given entry points of this class's own so
 // that users of the library never reach the unexported base.

@@ -5,8 +5,7 @@
 class CXmlAttr {
 public:
     CXmlAttr() {}
-    CXmlAttr(const CString& strName, const CString& strValue)
-        : m_strName(strName), m_strValue(strValue) {}
+    CXmlAttr(const CString& strName, const CString& strValue) : m_strName(strName), m_strValue(strValue) {}
 
     // The full name, namespace prefix included.
     CString m_strName;

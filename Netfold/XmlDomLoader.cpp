@@ -17,7 +17,10 @@ const IID kIidDomDocument = {0x2933BF81, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0
 const IID kIidDomDocument2 = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 const IID kIidObjectSafety = {0xCB5BDC81, 0x93C1, 0x11CF, {0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64}};
 
-bool IsSpace(WCHAR c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
+bool IsSpace(WCHAR c)
+{
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+}
 
 bool StartsWith(const WCHAR* p, const WCHAR* pEnd, const WCHAR* pszPrefix)
 {
@@ -119,8 +122,7 @@ BSTR PrepareText(LPCSTR pszText, int nBytes)
 bool CreateDocument(CComPtr<IXMLDOMDocument>& doc)
 {
     const DWORD ctx = CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER;
-    if (SUCCEEDED(CoCreateInstance(kClsidDomDocument, nullptr, ctx, kIidDomDocument, doc.OutVoid())) &&
-        !doc.IsNull())
+    if (SUCCEEDED(CoCreateInstance(kClsidDomDocument, nullptr, ctx, kIidDomDocument, doc.OutVoid())) && !doc.IsNull())
         return true;
     CLSID clsid;
     if (FAILED(CLSIDFromProgID(L"Msxml2.DOMDocument.3.0", &clsid))) return false;

@@ -13,7 +13,9 @@ bool SameName(const CString& strName, LPCSTR pszName)
 
 }  // namespace
 
-CXmlNode::CXmlNode() : m_pParent(NULL), m_pNext(NULL), m_pPrev(NULL) {}
+CXmlNode::CXmlNode() : m_pParent(NULL), m_pNext(NULL), m_pPrev(NULL)
+{
+}
 
 CXmlNode::~CXmlNode()
 {

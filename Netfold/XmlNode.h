@@ -30,8 +30,8 @@ public:
     // A deep copy without a parent; NULL when memory ran out.
     CXmlNode* Clone() const;
 
-    CString m_strName;   // base name, without a namespace prefix
-    CString m_strText;   // the last text or CDATA child; empty when none
+    CString m_strName;  // base name, without a namespace prefix
+    CString m_strText;  // the last text or CDATA child; empty when none
     CXmlNode* m_pParent;
     CXmlNode* m_pNext;
     CXmlNode* m_pPrev;

@@ -14,11 +14,20 @@ void AppendEscaped(CString& strOut, const CString& strText, bool bInQuotes)
     for (int i = 0; i < nLen; ++i) {
         LPCSTR pszEntity = NULL;
         switch (p[i]) {
-        case '&': pszEntity = "&amp;"; break;
-        case '<': pszEntity = "&lt;"; break;
-        case '>': pszEntity = "&gt;"; break;
-        case '"': pszEntity = bInQuotes ? "&quot;" : NULL; break;
-        default: break;
+        case '&':
+            pszEntity = "&amp;";
+            break;
+        case '<':
+            pszEntity = "&lt;";
+            break;
+        case '>':
+            pszEntity = "&gt;";
+            break;
+        case '"':
+            pszEntity = bInQuotes ? "&quot;" : NULL;
+            break;
+        default:
+            break;
         }
         if (!pszEntity) continue;
         strOut.Append(p + nRun, i - nRun);
@@ -55,10 +64,11 @@ void WriteNode(const CXmlNode* pNode, CString& strOut)
 
 }  // namespace
 
-CXmlParserBase::CXmlParserBase() : m_pRoot(NULL) {}
+CXmlParserBase::CXmlParserBase() : m_pRoot(NULL)
+{
+}
 
-CXmlParserBase::CXmlParserBase(const CXmlParserBase& src)
-    : m_pRoot(src.m_pRoot ? src.m_pRoot->Clone() : NULL)
+CXmlParserBase::CXmlParserBase(const CXmlParserBase& src) : m_pRoot(src.m_pRoot ? src.m_pRoot->Clone() : NULL)
 {
 }
 

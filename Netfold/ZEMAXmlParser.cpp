@@ -13,14 +13,19 @@ CString AttributeOf(const CXmlNode* pNode, LPCSTR pszName)
 
 }  // namespace
 
-CZEMAXmlParser::CZEMAXmlParser() : m_strVersion("1.0") {}
+CZEMAXmlParser::CZEMAXmlParser() : m_strVersion("1.0")
+{
+}
 
-CZEMAXmlParser::CZEMAXmlParser(const CString& strVersion) : m_strVersion(strVersion) {}
+CZEMAXmlParser::CZEMAXmlParser(const CString& strVersion) : m_strVersion(strVersion)
+{
+}
 
-CZEMAXmlParser::CZEMAXmlParser(LPCSTR pszVersion) : m_strVersion(pszVersion) {}
+CZEMAXmlParser::CZEMAXmlParser(LPCSTR pszVersion) : m_strVersion(pszVersion)
+{
+}
 
-CZEMAXmlParser::CZEMAXmlParser(const CZEMAXmlParser& src)
-    : CXmlParserBase(src), m_strVersion(src.m_strVersion)
+CZEMAXmlParser::CZEMAXmlParser(const CZEMAXmlParser& src) : CXmlParserBase(src), m_strVersion(src.m_strVersion)
 {
 }
 
@@ -31,7 +36,9 @@ CZEMAXmlParser& CZEMAXmlParser::operator=(const CZEMAXmlParser& src)
     return *this;
 }
 
-CZEMAXmlParser::~CZEMAXmlParser() {}
+CZEMAXmlParser::~CZEMAXmlParser()
+{
+}
 
 int CZEMAXmlParser::Parse(CString& strText)
 {
@@ -103,8 +110,7 @@ int CZEMAXmlParser::GetWidgetCount() const
     return nCount;
 }
 
-int CZEMAXmlParser::GetWidgetInfo(int nIndex, CString& strId, CString& strName,
-                                  CString& strVersion) const
+int CZEMAXmlParser::GetWidgetInfo(int nIndex, CString& strId, CString& strName, CString& strVersion) const
 {
     strId.Empty();
     strName.Empty();
@@ -154,17 +160,15 @@ int CZEMAXmlParser::GetPack(int nIndex, CPackInfo* pInfo) const
     return 1;
 }
 
-int CZEMAXmlParser::MakeLoginRequest(unsigned long dwTrId, CString& strText1, CString& strText2,
-                                     CString& strText3, CString& strText4, ZEMA_NET_TYPE netType,
-                                     ZEMA_DEVICE_TYPE deviceType)
+int CZEMAXmlParser::MakeLoginRequest(unsigned long dwTrId, CString& strText1, CString& strText2, CString& strText3,
+                                     CString& strText4, ZEMA_NET_TYPE netType, ZEMA_DEVICE_TYPE deviceType)
 {
     makeReqHead(dwTrId, strText1, strText2, strText3, strText4, netType, deviceType);
     return 0;
 }
 
-int CZEMAXmlParser::MakeLoginRequest(unsigned long dwTrId, LPCSTR pszText1, LPCSTR pszText2,
-                                     LPCSTR pszText3, LPCSTR pszText4, ZEMA_NET_TYPE netType,
-                                     ZEMA_DEVICE_TYPE deviceType)
+int CZEMAXmlParser::MakeLoginRequest(unsigned long dwTrId, LPCSTR pszText1, LPCSTR pszText2, LPCSTR pszText3,
+                                     LPCSTR pszText4, ZEMA_NET_TYPE netType, ZEMA_DEVICE_TYPE deviceType)
 {
     makeReqHead(dwTrId, pszText1, pszText2, pszText3, pszText4, netType, deviceType);
     return 0;
@@ -182,16 +186,18 @@ int CZEMAXmlParser::MakeLoginRequest(LPCSTR pszText1, LPCSTR pszText2)
     return 0;
 }
 
-void CZEMAXmlParser::makeReqHead(unsigned long, CString&, CString&, CString&, CString&,
-                                 ZEMA_NET_TYPE, ZEMA_DEVICE_TYPE)
+void CZEMAXmlParser::makeReqHead(unsigned long, CString&, CString&, CString&, CString&, ZEMA_NET_TYPE, ZEMA_DEVICE_TYPE)
 {
 }
 
-void CZEMAXmlParser::makeReqHead(unsigned long, LPCSTR, LPCSTR, LPCSTR, LPCSTR, ZEMA_NET_TYPE,
-                                 ZEMA_DEVICE_TYPE)
+void CZEMAXmlParser::makeReqHead(unsigned long, LPCSTR, LPCSTR, LPCSTR, LPCSTR, ZEMA_NET_TYPE, ZEMA_DEVICE_TYPE)
 {
 }
 
-void CZEMAXmlParser::makeReqHead(CString&, CString&) {}
+void CZEMAXmlParser::makeReqHead(CString&, CString&)
+{
+}
 
-void CZEMAXmlParser::makeReqHead(LPCSTR, LPCSTR) {}
+void CZEMAXmlParser::makeReqHead(LPCSTR, LPCSTR)
+{
+}

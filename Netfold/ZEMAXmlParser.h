@@ -42,19 +42,18 @@ public:
 
     // Login requests are not built by this library: these build nothing and
     // return 0.
-    int MakeLoginRequest(unsigned long dwTrId, CString& strText1, CString& strText2,
-                         CString& strText3, CString& strText4, ZEMA_NET_TYPE netType,
-                         ZEMA_DEVICE_TYPE deviceType);
-    int MakeLoginRequest(unsigned long dwTrId, LPCSTR pszText1, LPCSTR pszText2, LPCSTR pszText3,
-                         LPCSTR pszText4, ZEMA_NET_TYPE netType, ZEMA_DEVICE_TYPE deviceType);
+    int MakeLoginRequest(unsigned long dwTrId, CString& strText1, CString& strText2, CString& strText3,
+                         CString& strText4, ZEMA_NET_TYPE netType, ZEMA_DEVICE_TYPE deviceType);
+    int MakeLoginRequest(unsigned long dwTrId, LPCSTR pszText1, LPCSTR pszText2, LPCSTR pszText3, LPCSTR pszText4,
+                         ZEMA_NET_TYPE netType, ZEMA_DEVICE_TYPE deviceType);
     int MakeLoginRequest(CString& strText1, CString& strText2);
     int MakeLoginRequest(LPCSTR pszText1, LPCSTR pszText2);
 
 protected:
-    void makeReqHead(unsigned long dwTrId, CString& strText1, CString& strText2, CString& strText3,
-                     CString& strText4, ZEMA_NET_TYPE netType, ZEMA_DEVICE_TYPE deviceType);
-    void makeReqHead(unsigned long dwTrId, LPCSTR pszText1, LPCSTR pszText2, LPCSTR pszText3,
-                     LPCSTR pszText4, ZEMA_NET_TYPE netType, ZEMA_DEVICE_TYPE deviceType);
+    void makeReqHead(unsigned long dwTrId, CString& strText1, CString& strText2, CString& strText3, CString& strText4,
+                     ZEMA_NET_TYPE netType, ZEMA_DEVICE_TYPE deviceType);
+    void makeReqHead(unsigned long dwTrId, LPCSTR pszText1, LPCSTR pszText2, LPCSTR pszText3, LPCSTR pszText4,
+                     ZEMA_NET_TYPE netType, ZEMA_DEVICE_TYPE deviceType);
     void makeReqHead(CString& strText1, CString& strText2);
     void makeReqHead(LPCSTR pszText1, LPCSTR pszText2);
 

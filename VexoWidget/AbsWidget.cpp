@@ -103,8 +103,8 @@ BOOL CAbsWidget::CreateWidget(HWND hNotifyWnd, DWORD dwExStyle, DWORD, int x, in
 
     RECT rc = {0, 0, 200, 200};
     if (pRect) rc = *pRect;
-    if (!CreateEx(dwExStyle, pszClass, "", WS_POPUP, rc.left, rc.top, rc.right - rc.left,
-                  rc.bottom - rc.top, NULL, NULL)) {
+    if (!CreateEx(dwExStyle, pszClass, "", WS_POPUP, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, NULL,
+                  NULL)) {
         Log(__LINE__, "CreateEx failed", GetWidgetName(), (int)GetLastError());
         return FALSE;
     }
@@ -151,7 +151,10 @@ void CAbsWidget::CreateCaptionButtons()
     m_btnHide.SetToolTip("숨기기");
 }
 
-void CAbsWidget::OnDestroy() { CWnd::OnDestroy(); }
+void CAbsWidget::OnDestroy()
+{
+    CWnd::OnDestroy();
+}
 
 void CAbsWidget::OnClose()
 {
@@ -159,7 +162,10 @@ void CAbsWidget::OnClose()
     CWnd::OnClose();
 }
 
-LRESULT CAbsWidget::OnNcHitTest(CPoint) { return m_bNoMove ? HTCLIENT : HTCAPTION; }
+LRESULT CAbsWidget::OnNcHitTest(CPoint)
+{
+    return m_bNoMove ? HTCLIENT : HTCAPTION;
+}
 
 void CAbsWidget::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
@@ -177,17 +183,38 @@ void CAbsWidget::OnWidgetCommand(UINT nID)
 {
     m_bMenuOpen = FALSE;
     switch (nID) {
-    case ID_WIDGET_NEW: OnButtonNew(); break;
-    case ID_WIDGET_CLOSE: OnButtonClose(); break;
-    case ID_WIDGET_OPTION: OnShowOption(); break;
-    case ID_WIDGET_MENU: OnPopupMenu(); break;
-    case ID_WIDGET_ALWAYSTOP: OnAlwaysTop(); break;
-    case ID_WIDGET_NOMOVE: m_bNoMove = !m_bNoMove; break;
-    case ID_WIDGET_ENV: OnEnv(); break;
-    case ID_WIDGET_HIDE: ShowWindow(SW_HIDE); break;
-    case ID_WIDGET_CLOSEALL: PostCloseAll(); break;
-    case ID_WIDGET_ABOUT: OnShowAbout(); break;
-    default: break;
+    case ID_WIDGET_NEW:
+        OnButtonNew();
+        break;
+    case ID_WIDGET_CLOSE:
+        OnButtonClose();
+        break;
+    case ID_WIDGET_OPTION:
+        OnShowOption();
+        break;
+    case ID_WIDGET_MENU:
+        OnPopupMenu();
+        break;
+    case ID_WIDGET_ALWAYSTOP:
+        OnAlwaysTop();
+        break;
+    case ID_WIDGET_NOMOVE:
+        m_bNoMove = !m_bNoMove;
+        break;
+    case ID_WIDGET_ENV:
+        OnEnv();
+        break;
+    case ID_WIDGET_HIDE:
+        ShowWindow(SW_HIDE);
+        break;
+    case ID_WIDGET_CLOSEALL:
+        PostCloseAll();
+        break;
+    case ID_WIDGET_ABOUT:
+        OnShowAbout();
+        break;
+    default:
+        break;
     }
 }
 
@@ -240,7 +267,10 @@ BOOL CAbsWidget::OnShowAbout()
     return 0;
 }
 
-BOOL CAbsWidget::OnShowOption() { return 0; }
+BOOL CAbsWidget::OnShowOption()
+{
+    return 0;
+}
 
 void CAbsWidget::OnEnv()
 {
@@ -302,7 +332,10 @@ void CAbsWidget::OnPopupMenu()
     SetActiveWindow();
 }
 
-BOOL CAbsWidget::ComposeofSubMenu(CMenu*) { return TRUE; }
+BOOL CAbsWidget::ComposeofSubMenu(CMenu*)
+{
+    return TRUE;
+}
 
 // ------------------------------------------------------ look and placement
 
@@ -354,20 +387,57 @@ void CAbsWidget::TrackMouse(DWORD dwFlags)
 
 // ------------------------------------------------------------------ fields
 
-CString CAbsWidget::GetWidgetDesc() { return CString(); }
-void CAbsWidget::SetNetworkState(int nState) { m_nNetworkState = nState; }
-int CAbsWidget::GetNetworkState() { return m_nNetworkState; }
-void CAbsWidget::SetID(CString strID) { m_strID = strID; }
-CString CAbsWidget::GetID() { return m_strID; }
-BOOL CAbsWidget::GetAlwaysTop() { return m_bAlwaysTop; }
-BOOL CAbsWidget::GetNoMove() { return m_bNoMove; }
-int CAbsWidget::GetTrancy() { return m_nTrancy; }
-void CAbsWidget::SetWidgetCount(int nCount) { m_nWidgetCount = nCount; }
+CString CAbsWidget::GetWidgetDesc()
+{
+    return CString();
+}
+void CAbsWidget::SetNetworkState(int nState)
+{
+    m_nNetworkState = nState;
+}
+int CAbsWidget::GetNetworkState()
+{
+    return m_nNetworkState;
+}
+void CAbsWidget::SetID(CString strID)
+{
+    m_strID = strID;
+}
+CString CAbsWidget::GetID()
+{
+    return m_strID;
+}
+BOOL CAbsWidget::GetAlwaysTop()
+{
+    return m_bAlwaysTop;
+}
+BOOL CAbsWidget::GetNoMove()
+{
+    return m_bNoMove;
+}
+int CAbsWidget::GetTrancy()
+{
+    return m_nTrancy;
+}
+void CAbsWidget::SetWidgetCount(int nCount)
+{
+    m_nWidgetCount = nCount;
+}
 
-void CAbsWidget::SaveWidgetSetting(void**, int&) {}
-void CAbsWidget::LoadWidgetSetting(void*, int&) {}
-BOOL CAbsWidget::AddWidgetOption(CDialog*) { return 0; }
-BOOL CAbsWidget::OkWidgetOption(CDialog*) { return 0; }
+void CAbsWidget::SaveWidgetSetting(void**, int&)
+{
+}
+void CAbsWidget::LoadWidgetSetting(void*, int&)
+{
+}
+BOOL CAbsWidget::AddWidgetOption(CDialog*)
+{
+    return 0;
+}
+BOOL CAbsWidget::OkWidgetOption(CDialog*)
+{
+    return 0;
+}
 
 // ------------------------------------------------------------ state record
 

@@ -29,8 +29,7 @@ public:
     ~CAbsWidget() override;
 
     // Own virtual operations; their order is the library's interface.
-    virtual BOOL CreateWidget(HWND hNotifyWnd, DWORD dwExStyle, DWORD dwUnused, int x, int y,
-                              RECT* pRect);
+    virtual BOOL CreateWidget(HWND hNotifyWnd, DWORD dwExStyle, DWORD dwUnused, int x, int y, RECT* pRect);
     virtual CString GetWidgetID() = 0;
     virtual CString GetWidgetName() = 0;
     virtual CString GetWidgetVersion() = 0;

@@ -7,17 +7,17 @@
 
 #pragma pack(push, 4)
 struct _WIDGET_STATE_INFO_ {
-    DWORD dwProcessId;        // the process that filled the record
-    char szName[256];         // widget name, zero-terminated
-    char szID[128];           // widget GUID text, zero-terminated
-    char szVersion[128];      // widget version, zero-terminated
-    int nTrancy;              // alpha of the layered window
+    DWORD dwProcessId;    // the process that filled the record
+    char szName[256];     // widget name, zero-terminated
+    char szID[128];       // widget GUID text, zero-terminated
+    char szVersion[128];  // widget version, zero-terminated
+    int nTrancy;          // alpha of the layered window
     BOOL bAlwaysTop;
     BOOL bNoMove;
-    UINT nShowCmd;            // show command of the window placement
-    RECT rcNormalPosition;    // the restored rectangle of the window placement
-    int nExtraSize;           // bytes of the widget's own block; 0 without one
-    void* pExtra;             // the widget's own block (library new[]); NULL without one
+    UINT nShowCmd;          // show command of the window placement
+    RECT rcNormalPosition;  // the restored rectangle of the window placement
+    int nExtraSize;         // bytes of the widget's own block; 0 without one
+    void* pExtra;           // the widget's own block (library new[]); NULL without one
 };
 #pragma pack(pop)
 

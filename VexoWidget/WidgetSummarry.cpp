@@ -19,12 +19,24 @@ const int kRowCount = (int)(sizeof(kRows) / sizeof(kRows[0]));
 
 }  // namespace
 
-CWidgetSummarry::CWidgetSummarry() {}
-CWidgetSummarry::~CWidgetSummarry() {}
-CWidgetSummarry::CWidgetSummarry(const CWidgetSummarry&) {}
-CWidgetSummarry& CWidgetSummarry::operator=(const CWidgetSummarry&) { return *this; }
+CWidgetSummarry::CWidgetSummarry()
+{
+}
+CWidgetSummarry::~CWidgetSummarry()
+{
+}
+CWidgetSummarry::CWidgetSummarry(const CWidgetSummarry&)
+{
+}
+CWidgetSummarry& CWidgetSummarry::operator=(const CWidgetSummarry&)
+{
+    return *this;
+}
 
-int CWidgetSummarry::GetWidgetCount() { return kRowCount; }
+int CWidgetSummarry::GetWidgetCount()
+{
+    return kRowCount;
+}
 
 const WIDGET_SUMMARY_ROW* CWidgetSummarry::GetRow(int nIndex)
 {

@@ -18,11 +18,20 @@ RECT ScreenRect()
 void ApplyThickness(UINT uEdge, const APPBAR_STATE& state, RECT* pRect)
 {
     switch (uEdge) {
-    case ABE_LEFT: pRect->right = pRect->left + state.nWidth; break;
-    case ABE_TOP: pRect->bottom = pRect->top + state.nHeight; break;
-    case ABE_RIGHT: pRect->left = pRect->right - state.nWidth; break;
-    case ABE_BOTTOM: pRect->top = pRect->bottom - state.nHeight; break;
-    default: break;
+    case ABE_LEFT:
+        pRect->right = pRect->left + state.nWidth;
+        break;
+    case ABE_TOP:
+        pRect->bottom = pRect->top + state.nHeight;
+        break;
+    case ABE_RIGHT:
+        pRect->left = pRect->right - state.nWidth;
+        break;
+    case ABE_BOTTOM:
+        pRect->top = pRect->bottom - state.nHeight;
+        break;
+    default:
+        break;
     }
 }
 
@@ -111,8 +120,7 @@ void CAppBar::QueryPos(RECT* pRect)
         RECT rcWork;
         if (m_pShell->GetWorkArea(&rcWork)) {
             LONG nBottom = rcWork.bottom;
-            if (m_bReserved && m_uReservedEdge == ABE_BOTTOM && rcWork.bottom == m_rcBar.top)
-                nBottom = m_rcBar.bottom;
+            if (m_bReserved && m_uReservedEdge == ABE_BOTTOM && rcWork.bottom == m_rcBar.top) nBottom = m_rcBar.bottom;
             pRect->bottom = nBottom;
         }
     }
@@ -129,8 +137,7 @@ void CAppBar::SetPos(UINT uEdge, RECT* pRect, BOOL bMove)
     abd.rc = *pRect;
     m_pShell->AppBarMessage(ABM_SETPOS, &abd);
     if (bMove) {
-        ::MoveWindow(m_hWnd, pRect->left, pRect->top, pRect->right - pRect->left,
-                     pRect->bottom - pRect->top, TRUE);
+        ::MoveWindow(m_hWnd, pRect->left, pRect->top, pRect->right - pRect->left, pRect->bottom - pRect->top, TRUE);
     }
     m_rcBar = *pRect;
     if (m_bRegistered) {
@@ -221,11 +228,20 @@ RECT CAppBar::SlideTarget(UINT uEdge, const RECT& rcBar)
     const LONG L = rcBar.left, T = rcBar.top, R = rcBar.right, B = rcBar.bottom;
     RECT rc = rcBar;
     switch (uEdge) {
-    case ABE_LEFT: rc = {L - (R - L) + APPBAR_STRIP, T, L + APPBAR_STRIP, B}; break;
-    case ABE_TOP: rc = {L, T - (B - T) + APPBAR_STRIP, R, T + APPBAR_STRIP}; break;
-    case ABE_RIGHT: rc = {R - APPBAR_STRIP, T, R + (R - L) - APPBAR_STRIP, B}; break;
-    case ABE_BOTTOM: rc = {L, B - APPBAR_STRIP, R, B}; break;
-    default: break;
+    case ABE_LEFT:
+        rc = {L - (R - L) + APPBAR_STRIP, T, L + APPBAR_STRIP, B};
+        break;
+    case ABE_TOP:
+        rc = {L, T - (B - T) + APPBAR_STRIP, R, T + APPBAR_STRIP};
+        break;
+    case ABE_RIGHT:
+        rc = {R - APPBAR_STRIP, T, R + (R - L) - APPBAR_STRIP, B};
+        break;
+    case ABE_BOTTOM:
+        rc = {L, B - APPBAR_STRIP, R, B};
+        break;
+    default:
+        break;
     }
     return rc;
 }

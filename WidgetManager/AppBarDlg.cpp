@@ -15,9 +15,12 @@ const int kDragSlop = 2;
 UINT DragBitmapId(int nKind)
 {
     switch (nKind) {
-    case APPBAR_IMAGE_VERT: return IDB_DRAG_VERT_BAR;
-    case APPBAR_IMAGE_FLOAT: return IDB_DRAG_FLOATING;
-    default: return IDB_DRAG_HORZ_BAR;
+    case APPBAR_IMAGE_VERT:
+        return IDB_DRAG_VERT_BAR;
+    case APPBAR_IMAGE_FLOAT:
+        return IDB_DRAG_FLOATING;
+    default:
+        return IDB_DRAG_HORZ_BAR;
     }
 }
 
@@ -178,11 +181,16 @@ int CAppBarDlg::DropTargetAt(POINT pt, int cx, int cy, int nWidth, int nHeight, 
 UINT CAppBarDlg::DropCommand(int nTarget)
 {
     switch (nTarget) {
-    case ABE_LEFT: return IDM_LAUNCHER_DOCK_LEFT;
-    case ABE_TOP: return IDM_LAUNCHER_DOCK_TOP;
-    case ABE_RIGHT: return IDM_LAUNCHER_DOCK_RIGHT;
-    case ABE_BOTTOM: return IDM_LAUNCHER_DOCK_BOTTOM;
-    default: return IDM_LAUNCHER_FLOAT_HORZ;
+    case ABE_LEFT:
+        return IDM_LAUNCHER_DOCK_LEFT;
+    case ABE_TOP:
+        return IDM_LAUNCHER_DOCK_TOP;
+    case ABE_RIGHT:
+        return IDM_LAUNCHER_DOCK_RIGHT;
+    case ABE_BOTTOM:
+        return IDM_LAUNCHER_DOCK_BOTTOM;
+    default:
+        return IDM_LAUNCHER_FLOAT_HORZ;
     }
 }
 
@@ -190,21 +198,29 @@ int CAppBarDlg::DragImageFor(int nTarget)
 {
     switch (nTarget) {
     case ABE_LEFT:
-    case ABE_RIGHT: return APPBAR_IMAGE_VERT;
+    case ABE_RIGHT:
+        return APPBAR_IMAGE_VERT;
     case ABE_TOP:
-    case ABE_BOTTOM: return APPBAR_IMAGE_HORZ;
-    default: return APPBAR_IMAGE_FLOAT;
+    case ABE_BOTTOM:
+        return APPBAR_IMAGE_HORZ;
+    default:
+        return APPBAR_IMAGE_FLOAT;
     }
 }
 
 LRESULT CAppBarDlg::InnerEdgeHit(UINT uEdge, LRESULT nHit)
 {
     switch (uEdge) {
-    case ABE_TOP: return nHit == HTBOTTOM ? HTBOTTOM : HTCLIENT;
-    case ABE_BOTTOM: return nHit == HTTOP ? HTTOP : HTCLIENT;
-    case ABE_LEFT: return nHit == HTRIGHT ? HTRIGHT : HTCLIENT;
-    case ABE_RIGHT: return nHit == HTLEFT ? HTLEFT : HTCLIENT;
-    default: return HTCLIENT;
+    case ABE_TOP:
+        return nHit == HTBOTTOM ? HTBOTTOM : HTCLIENT;
+    case ABE_BOTTOM:
+        return nHit == HTTOP ? HTTOP : HTCLIENT;
+    case ABE_LEFT:
+        return nHit == HTRIGHT ? HTRIGHT : HTCLIENT;
+    case ABE_RIGHT:
+        return nHit == HTLEFT ? HTLEFT : HTCLIENT;
+    default:
+        return HTCLIENT;
     }
 }
 
@@ -264,8 +280,7 @@ void CAppBarDlg::OnHideCheck()
     if (rc.PtInRect(CursorPos())) return;
     HWND hForeground = ::GetForegroundWindow();
     if (!hForeground || hForeground == m_hWnd) return;
-    if (::GetWindowThreadProcessId(hForeground, nullptr) == ::GetWindowThreadProcessId(m_hWnd, nullptr))
-        return;
+    if (::GetWindowThreadProcessId(hForeground, nullptr) == ::GetWindowThreadProcessId(m_hWnd, nullptr)) return;
     m_pAppBar->PlaceBehindTaskbar();
     KillTimer(APPBAR_TIMER_HIDE);
     m_pAppBar->SlideOut();
@@ -342,8 +357,8 @@ void CAppBarDlg::OnLButtonDown(UINT nFlags, CPoint point)
     m_ptDragStart = point;
     SetCapture();
     APPBAR_STATE state;
-    const BOOL bVertical = m_pAppBar && m_pAppBar->GetState(&state) &&
-                           (state.uEdge == ABE_LEFT || state.uEdge == ABE_RIGHT);
+    const BOOL bVertical =
+        m_pAppBar && m_pAppBar->GetState(&state) && (state.uEdge == ABE_LEFT || state.uEdge == ABE_RIGHT);
     BeginDragImage(bVertical ? APPBAR_IMAGE_VERT : APPBAR_IMAGE_HORZ);
 }
 
@@ -361,8 +376,8 @@ void CAppBarDlg::OnMouseMove(UINT nFlags, CPoint point)
     ZeroMemory(&state, sizeof(state));
     if (m_pAppBar) m_pAppBar->GetState(&state);
     RECT rcDrop = m_rcDrop;
-    m_nDropEdge = DropTargetAt(pt, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                               state.nWidth, state.nHeight, &rcDrop);
+    m_nDropEdge = DropTargetAt(pt, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), state.nWidth,
+                               state.nHeight, &rcDrop);
     m_rcDrop = rcDrop;
     const int nKind = DragImageFor(m_nDropEdge);
     if (nKind != m_nDragImage) {

@@ -25,48 +25,41 @@ extern "C" {
 int WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInputV1* input, void* output);
 void WINAPI GdiplusShutdown(ULONG_PTR token);
 GpStatus WINAPI GdipCreateBitmapFromStream(IStream* stream, GpImage** bitmap);
-GpStatus WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, INT format, BYTE* scan0,
-                                          GpImage** bitmap);
+GpStatus WINAPI GdipCreateBitmapFromScan0(INT width, INT height, INT stride, INT format, BYTE* scan0, GpImage** bitmap);
 GpStatus WINAPI GdipCreateBitmapFromHBITMAP(HBITMAP hbm, HPALETTE hpal, GpImage** bitmap);
-GpStatus WINAPI GdipCloneBitmapAreaI(INT x, INT y, INT width, INT height, INT format, GpImage* src,
-                                     GpImage** dst);
+GpStatus WINAPI GdipCloneBitmapAreaI(INT x, INT y, INT width, INT height, INT format, GpImage* src, GpImage** dst);
 GpStatus WINAPI GdipBitmapGetPixel(GpImage* bitmap, INT x, INT y, DWORD* color);
 GpStatus WINAPI GdipBitmapSetPixel(GpImage* bitmap, INT x, INT y, DWORD color);
 GpStatus WINAPI GdipGetImageWidth(GpImage* image, UINT* width);
 GpStatus WINAPI GdipGetImageHeight(GpImage* image, UINT* height);
 GpStatus WINAPI GdipDisposeImage(GpImage* image);
 GpStatus WINAPI GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
-GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width,
-                                   INT height);
+GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height);
 GpStatus WINAPI GdipDeleteGraphics(GpGraphics* graphics);
 }
 
 CFloatingImages::CFloatingImages() : m_token(0), m_pTarget(NULL), m_pGraphics(NULL)
 {
     GdiplusStartupInputV1 input = {1, NULL, FALSE, FALSE};
-    if (GdiplusStartup(&m_token, &input, NULL) != 0)
-        m_token = 0;
+    if (GdiplusStartup(&m_token, &input, NULL) != 0) m_token = 0;
 }
 
 CFloatingImages::~CFloatingImages()
 {
     End();
     for (std::map<int, void*>::iterator it = m_cache.begin(); it != m_cache.end(); ++it) {
-        if (it->second)
-            GdipDisposeImage(it->second);
+        if (it->second) GdipDisposeImage(it->second);
     }
     m_cache.clear();
-    if (m_token)
-        GdiplusShutdown(m_token);
+    if (m_token) GdiplusShutdown(m_token);
 }
 
 BOOL CFloatingImages::Begin(CLayeredBuffer& buffer)
 {
     End();
-    if (!m_token || !buffer.Bits())
-        return FALSE;
-    if (GdipCreateBitmapFromScan0(buffer.Width(), buffer.Height(), buffer.Width() * 4,
-                                  kPixelFormat32bppPARGB, (BYTE*)buffer.Bits(), &m_pTarget) != 0) {
+    if (!m_token || !buffer.Bits()) return FALSE;
+    if (GdipCreateBitmapFromScan0(buffer.Width(), buffer.Height(), buffer.Width() * 4, kPixelFormat32bppPARGB,
+                                  (BYTE*)buffer.Bits(), &m_pTarget) != 0) {
         m_pTarget = NULL;
         return FALSE;
     }
@@ -111,11 +104,9 @@ GpImage* DecodePng(int nID)
 {
     IStream* pStream = NULL;
     void* pMemory = NULL;
-    if (!FindImageResource((UINT)nID, "PNG", &pStream, pMemory))
-        return NULL;
+    if (!FindImageResource((UINT)nID, "PNG", &pStream, pMemory)) return NULL;
     GpImage* pDecoded = NULL;
-    if (GdipCreateBitmapFromStream(pStream, &pDecoded) != 0)
-        pDecoded = NULL;
+    if (GdipCreateBitmapFromStream(pStream, &pDecoded) != 0) pDecoded = NULL;
     GpImage* pResult = pDecoded ? Detach(pDecoded) : NULL;
     pStream->Release();
     ::GlobalUnlock((HGLOBAL)pMemory);
@@ -127,14 +118,11 @@ GpImage* DecodePng(int nID)
 GpImage* DecodeBitmap(int nID)
 {
     HBITMAP hBitmap = LoadImageResource(nID);
-    if (!hBitmap)
-        return NULL;
+    if (!hBitmap) return NULL;
     GpImage* pOpaque = NULL;
-    if (GdipCreateBitmapFromHBITMAP(hBitmap, NULL, &pOpaque) != 0)
-        pOpaque = NULL;
+    if (GdipCreateBitmapFromHBITMAP(hBitmap, NULL, &pOpaque) != 0) pOpaque = NULL;
     ::DeleteObject(hBitmap);
-    if (!pOpaque)
-        return NULL;
+    if (!pOpaque) return NULL;
     UINT cx = 0, cy = 0;
     GdipGetImageWidth(pOpaque, &cx);
     GdipGetImageHeight(pOpaque, &cy);
@@ -143,14 +131,12 @@ GpImage* DecodeBitmap(int nID)
         GdipCloneBitmapAreaI(0, 0, (INT)cx, (INT)cy, kPixelFormat32bppARGB, pOpaque, &pKeyed) != 0)
         pKeyed = NULL;
     GdipDisposeImage(pOpaque);
-    if (!pKeyed)
-        return NULL;
+    if (!pKeyed) return NULL;
     for (UINT y = 0; y < cy; ++y) {
         for (UINT x = 0; x < cx; ++x) {
             DWORD argb = 0;
             GdipBitmapGetPixel(pKeyed, (INT)x, (INT)y, &argb);
-            if ((argb & 0x00FFFFFF) == 0x00FF00FF)
-                GdipBitmapSetPixel(pKeyed, (INT)x, (INT)y, 0);
+            if ((argb & 0x00FFFFFF) == 0x00FF00FF) GdipBitmapSetPixel(pKeyed, (INT)x, (INT)y, 0);
         }
     }
     return Detach(pKeyed);
@@ -161,13 +147,11 @@ GpImage* DecodeBitmap(int nID)
 void* CFloatingImages::Find(int nID)
 {
     std::map<int, void*>::iterator it = m_cache.find(nID);
-    if (it != m_cache.end())
-        return it->second;
+    if (it != m_cache.end()) return it->second;
     GpImage* pImage = NULL;
     if (m_token) {
         pImage = DecodePng(nID);
-        if (!pImage)
-            pImage = DecodeBitmap(nID);
+        if (!pImage) pImage = DecodeBitmap(nID);
     }
     m_cache[nID] = pImage;
     return pImage;
@@ -176,8 +160,7 @@ void* CFloatingImages::Find(int nID)
 BOOL CFloatingImages::GetSize(int nID, SIZE* pSize)
 {
     GpImage* pImage = Find(nID);
-    if (!pImage)
-        return FALSE;
+    if (!pImage) return FALSE;
     UINT cx = 0, cy = 0;
     GdipGetImageWidth(pImage, &cx);
     GdipGetImageHeight(pImage, &cy);
@@ -188,10 +171,8 @@ BOOL CFloatingImages::GetSize(int nID, SIZE* pSize)
 
 BOOL CFloatingImages::Draw(int nID, int x, int y)
 {
-    if (!m_pGraphics)
-        return FALSE;
+    if (!m_pGraphics) return FALSE;
     SIZE size;
-    if (!GetSize(nID, &size))
-        return FALSE;
+    if (!GetSize(nID, &size)) return FALSE;
     return GdipDrawImageRectI(m_pGraphics, Find(nID), x, y, size.cx, size.cy) == 0;
 }

@@ -28,6 +28,6 @@ private:
 
     ULONG_PTR m_token;
     std::map<int, void*> m_cache;  // NULL entries: looked up and missing
-    void* m_pTarget;    // GDI+ bitmap over the buffer's pixels
-    void* m_pGraphics;  // its graphics, during a composition
+    void* m_pTarget;               // GDI+ bitmap over the buffer's pixels
+    void* m_pGraphics;             // its graphics, during a composition
 };

@@ -31,7 +31,7 @@ struct FLOAT_ZONE {
     RECT rc;
     int nHover;
     int nPressed;
-    int nImageHover;    // 0: drawn by the page (the arrows)
+    int nImageHover;  // 0: drawn by the page (the arrows)
     int nImagePressed;
 };
 
@@ -79,7 +79,10 @@ BOOL Contains(const RECT& rc, int x, int y)
     return ::PtInRect(&rc, pt);
 }
 
-int Nibble(DWORD dwTabs, int nShift) { return (int)((dwTabs >> nShift) & 0xF); }
+int Nibble(DWORD dwTabs, int nShift)
+{
+    return (int)((dwTabs >> nShift) & 0xF);
+}
 
 DWORD WithNibble(DWORD dwTabs, int nShift, int n)
 {
@@ -129,12 +132,13 @@ CFloatingWnd::CFloatingWnd()
     m_ptPressOrigin.x = m_ptPressOrigin.y = 0;
 }
 
-CFloatingWnd::~CFloatingWnd() {}
+CFloatingWnd::~CFloatingWnd()
+{
+}
 
 UINT CFloatingWnd::RegisterHookMessage()
 {
-    if (s_nHookMessage == 0)
-        s_nHookMessage = ::RegisterWindowMessageA(PAWTRAP_LBUTTONUP_MSG);
+    if (s_nHookMessage == 0) s_nHookMessage = ::RegisterWindowMessageA(PAWTRAP_LBUTTONUP_MSG);
     return s_nHookMessage;
 }
 
@@ -157,8 +161,7 @@ BOOL CFloatingWnd::Create(int x, int y, IFloatingOwner* pBar)
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "돋움");
 
     LPCSTR pszClass = AfxRegisterWndClass(CS_DBLCLKS);
-    if (!CreateEx(WS_EX_LAYERED, pszClass, "Tarvo NAVREL Launcher ", WS_POPUP, x, y, m_size.cx,
-                  m_size.cy, NULL, NULL))
+    if (!CreateEx(WS_EX_LAYERED, pszClass, "Tarvo NAVREL Launcher ", WS_POPUP, x, y, m_size.cx, m_size.cy, NULL, NULL))
         return FALSE;
     ModifyStyleEx(0, WS_EX_APPWINDOW);
     Compose();
@@ -212,8 +215,7 @@ void CFloatingWnd::SetConnected(DWORD dwTick)
     Compose();
 }
 
-void CFloatingWnd::SetUsage(int nLimitKB, int nUsedKB, int nFee, CString strPlanName,
-                            CString strPlanCode)
+void CFloatingWnd::SetUsage(int nLimitKB, int nUsedKB, int nFee, CString strPlanName, CString strPlanCode)
 {
     {
         CCriticalSectionLock lock(m_csDraw);
@@ -231,8 +233,7 @@ void CFloatingWnd::SetPage(const FLOAT_ROW rows[FLOAT_ROW_COUNT], BOOL bHasPrev,
     {
         CCriticalSectionLock lock(m_csDraw);
         memcpy(m_rows, rows, sizeof(m_rows));
-        for (int i = 0; i < FLOAT_ROW_COUNT; ++i)
-            m_rows[i].szName[sizeof(m_rows[i].szName) - 1] = '\0';
+        for (int i = 0; i < FLOAT_ROW_COUNT; ++i) m_rows[i].szName[sizeof(m_rows[i].szName) - 1] = '\0';
         m_bHasPrev = bHasPrev;
         m_bHasNext = bHasNext;
     }
@@ -244,8 +245,7 @@ BOOL CFloatingWnd::ReloadListPage(int nPage)
     {
         CCriticalSectionLock lock(m_csDraw);
         m_nPage = nPage;
-        if (OpenTab(m_nTabState) < 0)
-            return FALSE;
+        if (OpenTab(m_nTabState) < 0) return FALSE;
     }
     Compose();
     return TRUE;
@@ -254,8 +254,8 @@ BOOL CFloatingWnd::ReloadListPage(int nPage)
 // ---------------------------------------------------------------------------
 // Pure rules
 
-void CFloatingWnd::FormatUsageTexts(LPCSTR pszPlanCode, LPCSTR pszPlanName, int nUsedKB,
-                                    int nLimitKB, int nFee, CString& strUsage, CString& strPlan)
+void CFloatingWnd::FormatUsageTexts(LPCSTR pszPlanCode, LPCSTR pszPlanName, int nUsedKB, int nLimitKB, int nFee,
+                                    CString& strUsage, CString& strPlan)
 {
     // The backslash of these formats shows as the won sign in code page 949.
     const BOOL bFree = _stricmp(pszPlanCode, "0Q41") == 0;
@@ -279,8 +279,7 @@ void CFloatingWnd::FormatUsageTexts(LPCSTR pszPlanCode, LPCSTR pszPlanName, int 
 CString CFloatingWnd::FormatConnectedTime(DWORD dwSeconds)
 {
     CString str;
-    str.Format("%02d : %02d : %02d", (int)(dwSeconds / 3600), (int)((dwSeconds % 3600) / 60),
-               (int)(dwSeconds % 60));
+    str.Format("%02d : %02d : %02d", (int)(dwSeconds / 3600), (int)((dwSeconds % 3600) / 60), (int)(dwSeconds % 60));
     return str;
 }
 
@@ -288,8 +287,7 @@ int CFloatingWnd::OpenTab(DWORD dwTabState)
 {
     int nOpen = -1;
     for (int i = 0; i < 3; ++i) {
-        if (Nibble(dwTabState, kTabs[i].nShift) == FLOAT_TAB_OPEN)
-            nOpen = i;
+        if (Nibble(dwTabState, kTabs[i].nShift) == FLOAT_TAB_OPEN) nOpen = i;
     }
     return nOpen;
 }
@@ -300,13 +298,11 @@ int CFloatingWnd::OpenTab(DWORD dwTabState)
 void CFloatingWnd::Compose()
 {
     CCriticalSectionLock lock(m_csDraw);
-    if (!m_hWnd)
-        return;
+    if (!m_hWnd) return;
     CRect rcWindow;
     GetWindowRect(&rcWindow);
     if (m_buffer.Width() != rcWindow.Width() || m_buffer.Height() != rcWindow.Height()) {
-        if (!m_buffer.Create(rcWindow.Width(), rcWindow.Height()))
-            return;
+        if (!m_buffer.Create(rcWindow.Width(), rcWindow.Height())) return;
     } else {
         m_buffer.Clear();
     }
@@ -319,16 +315,14 @@ void CFloatingWnd::Compose()
     ComposeTabsAndPage();
     m_images.End();
 
-    if (m_pWatcher)
-        m_pWatcher->OnComposed(m_buffer);
+    if (m_pWatcher) m_pWatcher->OnComposed(m_buffer);
     POINT ptDst = {rcWindow.left, rcWindow.top};
     m_buffer.Update(m_hWnd, &ptDst, 255);
 }
 
 void CFloatingWnd::DrawImage(int nID, int x, int y)
 {
-    if (m_images.Draw(nID, x, y) && m_pWatcher)
-        m_pWatcher->OnImageDrawn(nID, x, y);
+    if (m_images.Draw(nID, x, y) && m_pWatcher) m_pWatcher->OnImageDrawn(nID, x, y);
 }
 
 void CFloatingWnd::DrawText(LPCSTR pszText, const RECT& rc, COLORREF cr)
@@ -347,19 +341,16 @@ void CFloatingWnd::DrawText(LPCSTR pszText, const RECT& rc, COLORREF cr)
     ::SelectObject(hDC, hOldFont);
     m_buffer.EndGdi();
     m_images.Begin(m_buffer);
-    if (m_pWatcher)
-        m_pWatcher->OnTextDrawn(pszText, rc, cr);
+    if (m_pWatcher) m_pWatcher->OnTextDrawn(pszText, rc, cr);
 }
 
 void CFloatingWnd::ComposeStatus()
 {
     DrawImage(m_nRssiLevel == -2 ? kSignalNone : kSignalBase + m_nRssiLevel, kSignalAt.x, kSignalAt.y);
     int nLink = kLinkNone;
-    if (m_nRssiLevel != -2)
-        nLink = m_dwConnectTick > 0 ? kLinkUp : kLinkDown;
+    if (m_nRssiLevel != -2) nLink = m_dwConnectTick > 0 ? kLinkUp : kLinkDown;
     DrawImage(nLink, kLinkAt.x, kLinkAt.y);
-    if (m_nLoginStatus == 0)
-        DrawImage(kLoggedOut, kLoggedOutAt.x, kLoggedOutAt.y);
+    if (m_nLoginStatus == 0) DrawImage(kLoggedOut, kLoggedOutAt.x, kLoggedOutAt.y);
 
     if (m_nLoginStatus != 0 && !m_strPlanName.IsEmpty()) {
         CString strUsage, strPlan;
@@ -377,8 +368,7 @@ void CFloatingWnd::ComposeButtons()
 {
     for (int i = 0; i < kZoneCount; ++i) {
         const FLOAT_ZONE& zone = kZones[i];
-        if (zone.nImageHover == 0)
-            continue;
+        if (zone.nImageHover == 0) continue;
         if (m_nHotZone == zone.nHover)
             DrawImage(zone.nImageHover, zone.rc.left, zone.rc.top);
         else if (m_nHotZone == zone.nPressed)
@@ -396,8 +386,7 @@ void CFloatingWnd::ComposeTabsAndPage()
             DrawImage(kTabs[i].nImageOpen, kTabs[i].rc.left, kTabs[i].rc.top);
     }
     const int nOpen = OpenTab(m_nTabState);
-    if (nOpen < 0)
-        return;
+    if (nOpen < 0) return;
     DrawImage(kPageBackground, kPageAt.x, kPageAt.y);
 
     struct ARROW {
@@ -412,8 +401,7 @@ void CFloatingWnd::ComposeTabsAndPage()
     };
     for (int i = 0; i < 2; ++i) {
         const ARROW& a = arrows[i];
-        if (!a.bShown)
-            continue;
+        if (!a.bShown) continue;
         const POINT at = {kZones[a.nZone].rc.left, kZones[a.nZone].rc.top};
         int nImage = a.nNormal;
         if (m_nHotZone == a.nHoverCode) {
@@ -434,8 +422,7 @@ void CFloatingWnd::ComposeRows(int nOpenTab)
     const BOOL bSmallScreen = ::GetSystemMetrics(SM_CYSCREEN) < 600;
     for (int i = 0; i < FLOAT_ROW_COUNT; ++i) {
         const FLOAT_ROW& row = m_rows[i];
-        if (row.szName[0] == '\0')
-            continue;
+        if (row.szName[0] == '\0') continue;
         if (bSmallScreen && nOpenTab == FLOAT_KIND_SERVICE &&
             (strstr(row.szName, "Glimmo") || strstr(row.szName, "Glim Mo")))
             continue;
@@ -449,22 +436,19 @@ void CFloatingWnd::ComposeRows(int nOpenTab)
         if (nHighlight) {
             DrawImage(nHighlight, x, y);
             SIZE size;
-            if (m_images.GetSize(nHighlight, &size))
-                cell = size;
+            if (m_images.GetSize(nHighlight, &size)) cell = size;
         }
         if (nOpenTab != FLOAT_KIND_QUICKRUN) {
-            const int nImage =
-                row.nState == 2 ? row.nImagePressed : (row.nState == 1 ? row.nImageHover : row.nImage);
+            const int nImage = row.nState == 2 ? row.nImagePressed : (row.nState == 1 ? row.nImageHover : row.nImage);
             DrawImage(nImage, x, y);
             continue;
         }
         HIMAGELIST hIcons = m_pBar ? m_pBar->GetQuickRunImages() : NULL;
-        if (!hIcons)
-            continue;
+        if (!hIcons) continue;
         m_images.End();
         m_buffer.BeginGdi();
-        ::ImageList_Draw(hIcons, row.nImage, m_buffer.GetDC(), x + (cell.cx - 16) / 2,
-                         y + (cell.cy - 16) / 2, ILD_TRANSPARENT | ILD_BLEND25);
+        ::ImageList_Draw(hIcons, row.nImage, m_buffer.GetDC(), x + (cell.cx - 16) / 2, y + (cell.cy - 16) / 2,
+                         ILD_TRANSPARENT | ILD_BLEND25);
         m_buffer.EndGdi();
         m_images.Begin(m_buffer);
     }
@@ -480,8 +464,7 @@ BOOL CFloatingWnd::UpdateHotState(int nMode, int x, int y)
 
     int nZone = FLOAT_ZONE_NONE;
     for (int i = 0; i < kZoneCount; ++i) {
-        if ((i == kZonePrev && !m_bHasPrev) || (i == kZoneNext && !m_bHasNext))
-            continue;
+        if ((i == kZonePrev && !m_bHasPrev) || (i == kZoneNext && !m_bHasNext)) continue;
         if (Contains(kZones[i].rc, x, y)) {
             nZone = nMode == 1 ? kZones[i].nHover : kZones[i].nPressed;
             break;
@@ -505,8 +488,7 @@ BOOL CFloatingWnd::UpdateHotState(int nMode, int x, int y)
             if (nNew == FLOAT_TAB_OPEN) {
                 // One open tab at a time.
                 for (int j = 0; j < 3; ++j) {
-                    if (j != i)
-                        dwTabs = WithNibble(dwTabs, kTabs[j].nShift, 0);
+                    if (j != i) dwTabs = WithNibble(dwTabs, kTabs[j].nShift, 0);
                 }
             }
         } else {
@@ -533,17 +515,14 @@ BOOL CFloatingWnd::HitTest(int x, int y, int* pnRow) const
 {
     // The arrows and the portal area do not count.
     for (int i = 0; i < kZonePrev; ++i) {
-        if (Contains(kZones[i].rc, x, y))
-            return TRUE;
+        if (Contains(kZones[i].rc, x, y)) return TRUE;
     }
     for (int i = 0; i < 3; ++i) {
-        if (Contains(kTabs[i].rc, x, y))
-            return TRUE;
+        if (Contains(kTabs[i].rc, x, y)) return TRUE;
     }
     for (int i = 0; i < FLOAT_ROW_COUNT; ++i) {
         if (m_rows[i].szName[0] != '\0' && Contains(m_rows[i].rcHot, x, y)) {
-            if (pnRow)
-                *pnRow = i;
+            if (pnRow) *pnRow = i;
             return TRUE;
         }
     }
@@ -553,8 +532,7 @@ BOOL CFloatingWnd::HitTest(int x, int y, int* pnRow) const
 CWnd* CFloatingWnd::HitTestForBackdrop(int x, int y, int* pnValue)
 {
     POINT pt = {x, y};
-    if (m_hWnd)
-        ScreenToClient(&pt);
+    if (m_hWnd) ScreenToClient(&pt);
     const FLOAT_TAB& widgets = kTabs[FLOAT_KIND_WIDGET];
     if (Contains(widgets.rc, pt.x, pt.y)) {
         BOOL bOpened = FALSE;
@@ -565,18 +543,14 @@ CWnd* CFloatingWnd::HitTestForBackdrop(int x, int y, int* pnValue)
                 bOpened = TRUE;
             }
         }
-        if (bOpened)
-            ReloadListPage(1);
-        if (pnValue)
-            *pnValue = 1;
+        if (bOpened) ReloadListPage(1);
+        if (pnValue) *pnValue = 1;
         return this;
     }
-    if (Nibble(m_nTabState, widgets.nShift) != FLOAT_TAB_OPEN)
-        return NULL;
+    if (Nibble(m_nTabState, widgets.nShift) != FLOAT_TAB_OPEN) return NULL;
     for (int i = 0; i < FLOAT_ROW_COUNT; ++i) {
         if (m_rows[i].szName[0] != '\0' && Contains(m_rows[i].rcHot, pt.x, pt.y)) {
-            if (pnValue)
-                *pnValue = m_rows[i].nCommandID;
+            if (pnValue) *pnValue = m_rows[i].nCommandID;
             return m_pBar ? CWnd::FromHandle(m_pBar->GetBarWindow()) : NULL;
         }
     }
@@ -585,8 +559,7 @@ CWnd* CFloatingWnd::HitTestForBackdrop(int x, int y, int* pnValue)
 
 void CFloatingWnd::PostToBar(UINT nID) const
 {
-    if (m_pBar && m_pBar->GetBarWindow())
-        ::PostMessageA(m_pBar->GetBarWindow(), WM_COMMAND, nID, 0);
+    if (m_pBar && m_pBar->GetBarWindow()) ::PostMessageA(m_pBar->GetBarWindow(), WM_COMMAND, nID, 0);
 }
 
 LRESULT CFloatingWnd::OnNcHitTest(CPoint)
@@ -609,8 +582,7 @@ void CFloatingWnd::OnNcLButtonDown(UINT, CPoint point)
     Default();
 
     if (!UpdateHotState(2, pt.x, pt.y)) {
-        if (Contains(kPortalArea, pt.x, pt.y))
-            PostToBar(FLOAT_CMD_PORTAL);
+        if (Contains(kPortalArea, pt.x, pt.y)) PostToBar(FLOAT_CMD_PORTAL);
         return;
     }
     Compose();
@@ -636,21 +608,18 @@ void CFloatingWnd::OnNcLButtonDown(UINT, CPoint point)
     }
     for (int i = 0; i < FLOAT_ROW_COUNT; ++i) {
         if (m_rows[i].nState == 2) {
-            if (m_pBar)
-                m_pBar->RouteCommand(m_rows[i].nKind, m_rows[i].nCommandID, TRUE);
+            if (m_pBar) m_pBar->RouteCommand(m_rows[i].nKind, m_rows[i].nCommandID, TRUE);
             return;
         }
     }
-    if (OpenTab(m_nTabState) >= 0)
-        ReloadListPage(1);
+    if (OpenTab(m_nTabState) >= 0) ReloadListPage(1);
 }
 
 void CFloatingWnd::OnNcMouseMove(UINT, CPoint point)
 {
     CPoint pt = point;
     ScreenToClient(&pt);
-    if (UpdateHotState(1, pt.x, pt.y))
-        Compose();
+    if (UpdateHotState(1, pt.x, pt.y)) Compose();
     Default();
 }
 
@@ -669,8 +638,7 @@ void CFloatingWnd::OnNcRButtonUp(UINT, CPoint point)
         PostToBar(FLOAT_CMD_MENU);
         return;
     }
-    if (nRow >= 0 && m_pBar)
-        m_pBar->RouteCommand(m_rows[nRow].nKind, m_rows[nRow].nCommandID, FALSE);
+    if (nRow >= 0 && m_pBar) m_pBar->RouteCommand(m_rows[nRow].nKind, m_rows[nRow].nCommandID, FALSE);
 }
 
 LRESULT CFloatingWnd::OnHookLButtonUp(WPARAM, LPARAM)
@@ -686,8 +654,7 @@ LRESULT CFloatingWnd::OnHookLButtonUp(WPARAM, LPARAM)
     // A click without a move is no drag: near an edge it must not dock.
     CRect rcNow;
     GetWindowRect(&rcNow);
-    if (rcNow.left == m_ptPressOrigin.x && rcNow.top == m_ptPressOrigin.y)
-        return 0;
+    if (rcNow.left == m_ptPressOrigin.x && rcNow.top == m_ptPressOrigin.y) return 0;
 
     if (ptCursor.x < FLOAT_DOCK_DISTANCE)
         PostToBar(FLOAT_CMD_DOCK_LEFT);
@@ -712,10 +679,8 @@ void CFloatingWnd::OnDestroy()
 BOOL CFloatingWnd::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_KEYDOWN) {
-        if (pMsg->wParam == VK_RETURN)
-            return FALSE;
-        if (pMsg->wParam == VK_ESCAPE)
-            return TRUE;
+        if (pMsg->wParam == VK_RETURN) return FALSE;
+        if (pMsg->wParam == VK_ESCAPE) return TRUE;
     }
     return CWnd::PreTranslateMessage(pMsg);
 }

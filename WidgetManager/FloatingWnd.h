@@ -73,12 +73,12 @@
 struct FLOAT_ROW {
     char szName[1024];  // empty: unused row
     int nCommandID;
-    int nImage;         // quick-run rows: icon index in the quick-run image list
+    int nImage;  // quick-run rows: icon index in the quick-run image list
     int nImageHover;
     int nImagePressed;
-    int nKind;          // FLOAT_KIND_...
-    int nState;         // 0 normal, 1 hover, 2 pressed
-    RECT rcHot;         // client coordinates
+    int nKind;   // FLOAT_KIND_...
+    int nState;  // 0 normal, 1 hover, 2 pressed
+    RECT rcHot;  // client coordinates
 };
 
 // What the floating window needs of the bar.
@@ -156,8 +156,8 @@ public:
     int GetComposeCount() const { return m_nComposeCount; }
 
     // Pure rules of the status area.
-    static void FormatUsageTexts(LPCSTR pszPlanCode, LPCSTR pszPlanName, int nUsedKB, int nLimitKB,
-                                 int nFee, CString& strUsage, CString& strPlan);
+    static void FormatUsageTexts(LPCSTR pszPlanCode, LPCSTR pszPlanName, int nUsedKB, int nLimitKB, int nFee,
+                                 CString& strUsage, CString& strPlan);
     static CString FormatConnectedTime(DWORD dwSeconds);
     // The open tab (FLOAT_KIND_...), -1 when none.
     static int OpenTab(DWORD dwTabState);

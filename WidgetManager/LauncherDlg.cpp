@@ -90,8 +90,8 @@ RECT XYWH(int x, int y, int w, int h)
 
 }  // namespace
 
-const UINT CLauncherDlg::s_nButtonIds[6] = {IDC_BAR_BROWSER, IDC_BAR_MENU, IDC_BAR_HIDE,
-                                            IDC_BAR_XCM, IDC_BAR_XCM_WIDGET, IDC_BAR_PORTAL};
+const UINT CLauncherDlg::s_nButtonIds[6] = {IDC_BAR_BROWSER, IDC_BAR_MENU,       IDC_BAR_HIDE,
+                                            IDC_BAR_XCM,     IDC_BAR_XCM_WIDGET, IDC_BAR_PORTAL};
 
 BEGIN_MESSAGE_MAP(CLauncherDlg, CAppBarDlg)
     ON_WM_PAINT()
@@ -413,8 +413,7 @@ void CLauncherDlg::ApplyBarMode(int nMode, BOOL bAtCursor)
 
     if (dwMode & BAR_EDGE_MASK) {
         m_nBarMode = (m_nBarMode & 0xF0F0) | (dwMode & BAR_EDGE_MASK);
-        if ((m_nBarMode & BAR_AUTOHIDE_MASK) == BAR_AUTOHIDE_OFF && !m_pAppBar->IsRegistered())
-            m_pAppBar->Register();
+        if ((m_nBarMode & BAR_AUTOHIDE_MASK) == BAR_AUTOHIDE_OFF && !m_pAppBar->IsRegistered()) m_pAppBar->Register();
         nResult = DockAt((int)(dwMode & BAR_EDGE_MASK) - 1);
         if (!nResult) {
             dwMode = (dwMode & ~BAR_AUTOHIDE_MASK) | BAR_AUTOHIDE_OFF;
@@ -493,10 +492,14 @@ int CLauncherDlg::GetEdgeIndex(BOOL bRaw) const
     const int nEdge = (int)(m_nBarMode & BAR_EDGE_MASK);
     if (bRaw) return nEdge;
     switch (nEdge) {
-    case BAR_EDGE_RIGHT: return 1;
-    case BAR_EDGE_TOP: return 2;
-    case BAR_EDGE_BOTTOM: return 3;
-    default: return 0;
+    case BAR_EDGE_RIGHT:
+        return 1;
+    case BAR_EDGE_TOP:
+        return 2;
+    case BAR_EDGE_BOTTOM:
+        return 3;
+    default:
+        return 0;
     }
 }
 
@@ -520,12 +523,12 @@ void CLauncherDlg::ApplyRssiLevel(int nLevel, BOOL bStore)
 void CLauncherDlg::ButtonRects(BOOL bHorizontal, BOOL bDockedLeft, int nEnd, RECT rcOut[6])
 {
     if (bHorizontal) {
-        rcOut[0] = XYWH(229, 6, 42, 42);         // browser
-        rcOut[1] = XYWH(33, 30, 72, 18);         // menu
-        rcOut[2] = XYWH(nEnd - 20, 3, 16, 16);   // hide
-        rcOut[3] = XYWH(183, 6, 42, 42);         // connection manager
-        rcOut[4] = XYWH(135, 7, 34, 38);         // signal
-        rcOut[5] = XYWH(18, 5, 102, 23);         // portal
+        rcOut[0] = XYWH(229, 6, 42, 42);        // browser
+        rcOut[1] = XYWH(33, 30, 72, 18);        // menu
+        rcOut[2] = XYWH(nEnd - 20, 3, 16, 16);  // hide
+        rcOut[3] = XYWH(183, 6, 42, 42);        // connection manager
+        rcOut[4] = XYWH(135, 7, 34, 38);        // signal
+        rcOut[5] = XYWH(18, 5, 102, 23);        // portal
         return;
     }
     rcOut[0] = XYWH(4, 177, 42, 42);
@@ -654,8 +657,8 @@ void CLauncherDlg::ApplyLayout()
     if (IsDocked()) nEnd = bHorizontal ? rcWork.right : rcWork.bottom;
     RECT rcButtons[6];
     ButtonRects(bHorizontal, nEdge == BAR_EDGE_LEFT, nEnd, rcButtons);
-    CHButtonEx* pButtons[6] = {m_pBrowserButton, m_pMenuButton, m_pHideButton,
-                               m_pXcmButton, m_pSignalButton, m_pPortalButton};
+    CHButtonEx* pButtons[6] = {m_pBrowserButton, m_pMenuButton,   m_pHideButton,
+                               m_pXcmButton,     m_pSignalButton, m_pPortalButton};
     for (int i = 0; i < 6; ++i) {
         if (!pButtons[i] || !pButtons[i]->GetSafeHwnd()) continue;
         const RECT& rc = rcButtons[i];
@@ -716,13 +719,11 @@ void CLauncherDlg::OnPaint()
     if (IsHorizontal()) {
         for (int x : {126, 176, 276})
             DrawImageWithHBITMAP(hDC, separator.Get(), CRect(x, 0, 0, 0), kKey, PICTOVA_MODE_NATURAL);
-        DrawImageWithHBITMAP(hDC, tail.Get(), CRect(rc.right - bmTail.bmWidth, 0, 0, 0), kKey,
-                             PICTOVA_MODE_NATURAL);
+        DrawImageWithHBITMAP(hDC, tail.Get(), CRect(rc.right - bmTail.bmWidth, 0, 0, 0), kKey, PICTOVA_MODE_NATURAL);
     } else {
         for (int y : {84, 129, 221})
             DrawImageWithHBITMAP(hDC, separator.Get(), CRect(0, y, 0, 0), kKey, PICTOVA_MODE_NATURAL);
-        DrawImageWithHBITMAP(hDC, tail.Get(), CRect(0, rc.bottom - bmTail.bmHeight, 0, 0), kKey,
-                             PICTOVA_MODE_NATURAL);
+        DrawImageWithHBITMAP(hDC, tail.Get(), CRect(0, rc.bottom - bmTail.bmHeight, 0, 0), kKey, PICTOVA_MODE_NATURAL);
     }
 }
 
@@ -754,8 +755,7 @@ HMENU CLauncherDlg::MakeBarMenu(POINT ptCursor, UINT* puAlign)
             CheckMenuItem(hBarForm, c.nID, MF_BYCOMMAND | (nEdge == c.nEdge ? MF_CHECKED : MF_UNCHECKED));
         EnableMenuItem(hBarForm, IDM_LAUNCHER_AUTOHIDE, MF_BYCOMMAND | (nEdge ? MF_ENABLED : MF_GRAYED));
         CheckMenuItem(hBarForm, IDM_LAUNCHER_AUTOHIDE,
-                      MF_BYCOMMAND | ((m_nBarMode & BAR_AUTOHIDE_MASK) == BAR_AUTOHIDE_ON ? MF_CHECKED
-                                                                                         : MF_UNCHECKED));
+                      MF_BYCOMMAND | ((m_nBarMode & BAR_AUTOHIDE_MASK) == BAR_AUTOHIDE_ON ? MF_CHECKED : MF_UNCHECKED));
     }
     HMENU hWidgetSettings = GetSubMenu(hPopup, kMenuWidgetSettings);
     if (hWidgetSettings) {
@@ -763,8 +763,7 @@ HMENU CLauncherDlg::MakeBarMenu(POINT ptCursor, UINT* puAlign)
         FillWidgetMenu(TRAY_FILL_RUNNING_WIDGETS, hWidgetSettings, FALSE);
     }
 
-    if (!g_bLoggedIn)
-        ModifyMenuA(hPopup, kMenuLogout, MF_BYPOSITION | MF_STRING, IDM_LAUNCHER_LOGIN, kLoginItem);
+    if (!g_bLoggedIn) ModifyMenuA(hPopup, kMenuLogout, MF_BYPOSITION | MF_STRING, IDM_LAUNCHER_LOGIN, kLoginItem);
 
     // Over a panel the other panel's management item goes; the floating
     // item moves up then. The widget strip's zone joins once it exists.
@@ -788,9 +787,15 @@ HMENU CLauncherDlg::MakeBarMenu(POINT ptCursor, UINT* puAlign)
     UINT uAlign = 0;
     switch (state.uEdge) {
     case ABE_LEFT:
-    case ABE_TOP: uAlign = TPM_LEFTALIGN; break;
-    case ABE_RIGHT: uAlign = TPM_RIGHTALIGN; break;
-    case ABE_BOTTOM: uAlign = TPM_BOTTOMALIGN; break;
+    case ABE_TOP:
+        uAlign = TPM_LEFTALIGN;
+        break;
+    case ABE_RIGHT:
+        uAlign = TPM_RIGHTALIGN;
+        break;
+    case ABE_BOTTOM:
+        uAlign = TPM_BOTTOMALIGN;
+        break;
     default:
         DestroyMenu(hPopup);
         return nullptr;
@@ -814,8 +819,8 @@ void CLauncherDlg::BuildPopupMenu()
 
 CHButtonEx* CLauncherDlg::GetButton(UINT nID) const
 {
-    CHButtonEx* pButtons[6] = {m_pBrowserButton, m_pMenuButton, m_pHideButton,
-                               m_pXcmButton, m_pSignalButton, m_pPortalButton};
+    CHButtonEx* pButtons[6] = {m_pBrowserButton, m_pMenuButton,   m_pHideButton,
+                               m_pXcmButton,     m_pSignalButton, m_pPortalButton};
     for (int i = 0; i < 6; ++i)
         if (s_nButtonIds[i] == nID) return pButtons[i];
     return nullptr;
@@ -852,19 +857,29 @@ void CLauncherDlg::OnBarMenuCommand(UINT nID)
     const BOOL bAtCursor = m_bDropped;
     m_bDropped = FALSE;
     switch (nID) {
-    case IDM_LAUNCHER_DOCK_RIGHT: ApplyBarMode(BAR_EDGE_RIGHT, bAtCursor); break;
-    case IDM_LAUNCHER_DOCK_LEFT: ApplyBarMode(BAR_EDGE_LEFT, bAtCursor); break;
-    case IDM_LAUNCHER_DOCK_TOP: ApplyBarMode(BAR_EDGE_TOP, bAtCursor); break;
-    case IDM_LAUNCHER_DOCK_BOTTOM: ApplyBarMode(BAR_EDGE_BOTTOM, bAtCursor); break;
-    case IDM_LAUNCHER_AUTOHIDE:
-        ApplyBarMode((m_nBarMode & BAR_AUTOHIDE_MASK) == BAR_AUTOHIDE_ON ? BAR_AUTOHIDE_OFF : BAR_AUTOHIDE_ON,
-                     FALSE);
+    case IDM_LAUNCHER_DOCK_RIGHT:
+        ApplyBarMode(BAR_EDGE_RIGHT, bAtCursor);
         break;
-    case IDM_LAUNCHER_FLOAT_HORZ: ApplyBarMode(BAR_FLOAT_HORZ, bAtCursor); break;
-    case IDM_LAUNCHER_FLOAT_VERT: ApplyBarMode(BAR_FLOAT_VERT, bAtCursor); break;
+    case IDM_LAUNCHER_DOCK_LEFT:
+        ApplyBarMode(BAR_EDGE_LEFT, bAtCursor);
+        break;
+    case IDM_LAUNCHER_DOCK_TOP:
+        ApplyBarMode(BAR_EDGE_TOP, bAtCursor);
+        break;
+    case IDM_LAUNCHER_DOCK_BOTTOM:
+        ApplyBarMode(BAR_EDGE_BOTTOM, bAtCursor);
+        break;
+    case IDM_LAUNCHER_AUTOHIDE:
+        ApplyBarMode((m_nBarMode & BAR_AUTOHIDE_MASK) == BAR_AUTOHIDE_ON ? BAR_AUTOHIDE_OFF : BAR_AUTOHIDE_ON, FALSE);
+        break;
+    case IDM_LAUNCHER_FLOAT_HORZ:
+        ApplyBarMode(BAR_FLOAT_HORZ, bAtCursor);
+        break;
+    case IDM_LAUNCHER_FLOAT_VERT:
+        ApplyBarMode(BAR_FLOAT_VERT, bAtCursor);
+        break;
     case IDM_LAUNCHER_TOPMOST:
-        ApplyBarMode((m_nBarMode & BAR_TOPMOST_MASK) == BAR_TOPMOST_ON ? BAR_TOPMOST_OFF : BAR_TOPMOST_ON,
-                     FALSE);
+        ApplyBarMode((m_nBarMode & BAR_TOPMOST_MASK) == BAR_TOPMOST_ON ? BAR_TOPMOST_OFF : BAR_TOPMOST_ON, FALSE);
         break;
     case IDM_LAUNCHER_SERVICES:
         // The floating window's service page is refreshed after a change once it exists.
@@ -876,28 +891,42 @@ void CLauncherDlg::OnBarMenuCommand(UINT nID)
     case IDM_LAUNCHER_LOGIN:
         if (m_pMain) m_pMain->StartLogin(TRUE);
         break;
-    case IDM_LAUNCHER_CLOSE: PostMessage(WM_COMMAND, IDC_BAR_HIDE, 0); break;
-    default: break;  // the settings, guide and the other panels' commands join later
+    case IDM_LAUNCHER_CLOSE:
+        PostMessage(WM_COMMAND, IDC_BAR_HIDE, 0);
+        break;
+    default:
+        break;  // the settings, guide and the other panels' commands join later
     }
 }
 
 void CLauncherDlg::OnTrayCommand(UINT nID)
 {
     switch (nID) {
-    case IDM_LAUNCHER_OPEN: OnOpen(); break;
-    case IDM_LAUNCHER_HIDE: PostMessage(WM_COMMAND, IDC_BAR_HIDE, 0); break;
-    case IDM_LAUNCHER_SHOW_WIDGETS: OnShowWidgets(TRUE); break;
-    case IDM_LAUNCHER_HIDE_WIDGETS: OnShowWidgets(FALSE); break;
+    case IDM_LAUNCHER_OPEN:
+        OnOpen();
+        break;
+    case IDM_LAUNCHER_HIDE:
+        PostMessage(WM_COMMAND, IDC_BAR_HIDE, 0);
+        break;
+    case IDM_LAUNCHER_SHOW_WIDGETS:
+        OnShowWidgets(TRUE);
+        break;
+    case IDM_LAUNCHER_HIDE_WIDGETS:
+        OnShowWidgets(FALSE);
+        break;
     case IDM_LAUNCHER_EXIT:
         m_trace.Record("Exit");
         PostQuitMessage(0);
         break;
-    case IDM_LAUNCHER_UPDATE: OnUpdateCommand(); break;
+    case IDM_LAUNCHER_UPDATE:
+        OnUpdateCommand();
+        break;
     case IDM_LAUNCHER_START_UPDATE:
         // The question's Yes; like the question, only while an update waits.
         if (IsUpdateOffered() && m_pMain) m_pMain->VersionUpdate(1);
         break;
-    default: break;  // the backdrop joins later
+    default:
+        break;  // the backdrop joins later
     }
 }
 
@@ -914,8 +943,8 @@ void CLauncherDlg::OnUpdateCommand()
     // an update waits; a post from anywhere else asks nothing.
     if (!IsUpdateOffered()) return;
     m_trace.Record("UpdateQuestion");
-    ShowTrayNotifier(LAUNCHER_UPDATE_CAPTION, LAUNCHER_UPDATE_QUESTION, 4, FALSE, FALSE, 0,
-                     POPUP_LINK_UPDATE_ON_OK, m_hWnd);
+    ShowTrayNotifier(LAUNCHER_UPDATE_CAPTION, LAUNCHER_UPDATE_QUESTION, 4, FALSE, FALSE, 0, POPUP_LINK_UPDATE_ON_OK,
+                     m_hWnd);
 }
 
 void CLauncherDlg::OnWidgetMenuCommand(UINT nID)
@@ -937,12 +966,18 @@ BOOL CLauncherDlg::CloseWidgetsByName(LPCSTR pszName)
 LPCSTR CLauncherDlg::ShellExecuteErrorText(int nResult)
 {
     switch (nResult) {
-    case 0: return "프로그램을 실행할 수 없습니다. 시스템 메모리가 부족합니다.";
-    case ERROR_FILE_NOT_FOUND: return "실행 파일을 찾을 수 없습니다. 설치 후 다시 이용해 주십시요.";
-    case ERROR_PATH_NOT_FOUND: return "프로그램을 실행할 수 없습니다. 실행 파일 경로를 찾을 수 없습니다.";
-    case ERROR_BAD_FORMAT: return "프로그램을 실행할 수 없습니다. 올바르지 않은 실행 파일입니다.";
-    case SE_ERR_DLLNOTFOUND: return "프로그램을 실행할 수 없습니다. 프로그램에 필요한 DLL을 찾을 수 없습니다.";
-    default: return "프로그램을 실행할 수 없습니다. 알 수 없는 시스템 에러입니다.";
+    case 0:
+        return "프로그램을 실행할 수 없습니다. 시스템 메모리가 부족합니다.";
+    case ERROR_FILE_NOT_FOUND:
+        return "실행 파일을 찾을 수 없습니다. 설치 후 다시 이용해 주십시요.";
+    case ERROR_PATH_NOT_FOUND:
+        return "프로그램을 실행할 수 없습니다. 실행 파일 경로를 찾을 수 없습니다.";
+    case ERROR_BAD_FORMAT:
+        return "프로그램을 실행할 수 없습니다. 올바르지 않은 실행 파일입니다.";
+    case SE_ERR_DLLNOTFOUND:
+        return "프로그램을 실행할 수 없습니다. 프로그램에 필요한 DLL을 찾을 수 없습니다.";
+    default:
+        return "프로그램을 실행할 수 없습니다. 알 수 없는 시스템 에러입니다.";
     }
 }
 
@@ -1048,8 +1083,7 @@ BOOL CLauncherDlg::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pcds)
         // they must be the sending container's own.
         const RUNNING_WIDGET_INFO* pIn = static_cast<const RUNNING_WIDGET_INFO*>(pcds->lpData);
         const DWORD dwSender = ProcessOfWindow(hSender);
-        if (ProcessOfWindow(WidgetWindowOf(*pIn)) != dwSender ||
-            ProcessOfWindow(ContainerWindowOf(*pIn)) != dwSender)
+        if (ProcessOfWindow(WidgetWindowOf(*pIn)) != dwSender || ProcessOfWindow(ContainerWindowOf(*pIn)) != dwSender)
             return FALSE;
     }
     BYTE* pBlock = new (std::nothrow) BYTE[nSize]();
@@ -1117,8 +1151,7 @@ LRESULT CLauncherDlg::OnPerchbox(WPARAM wParam, LPARAM lParam)
         delete[] pBlock;
         break;
     }
-    if (!strName.IsEmpty() && nCount >= 0)
-        m_pWidgetManager->NotifyWidgetCountToWidgets(m_hWnd, nCount, strName);
+    if (!strName.IsEmpty() && nCount >= 0) m_pWidgetManager->NotifyWidgetCountToWidgets(m_hWnd, nCount, strName);
     return 0;
 }
 
@@ -1145,11 +1178,20 @@ void CLauncherDlg::OnBarButton(UINT nID)
         m_bTrayMenu = FALSE;
         BuildPopupMenu();
         break;
-    case IDC_BAR_XCM: StartConnectionManager(); break;
-    case IDC_BAR_SHOW_WIDGETS: PostMessage(WM_COMMAND, IDM_LAUNCHER_SHOW_WIDGETS, 0); break;
-    case IDC_BAR_HIDE_WIDGETS: PostMessage(WM_COMMAND, IDM_LAUNCHER_HIDE_WIDGETS, 0); break;
-    case IDC_BAR_HIDE: OnHideBar(); break;
-    default: break;  // the signal button's widget and the portal page join with the strip and the browser seam
+    case IDC_BAR_XCM:
+        StartConnectionManager();
+        break;
+    case IDC_BAR_SHOW_WIDGETS:
+        PostMessage(WM_COMMAND, IDM_LAUNCHER_SHOW_WIDGETS, 0);
+        break;
+    case IDC_BAR_HIDE_WIDGETS:
+        PostMessage(WM_COMMAND, IDM_LAUNCHER_HIDE_WIDGETS, 0);
+        break;
+    case IDC_BAR_HIDE:
+        OnHideBar();
+        break;
+    default:
+        break;  // the signal button's widget and the portal page join with the strip and the browser seam
     }
 }
 
@@ -1176,7 +1218,7 @@ BOOL CLauncherDlg::PreTranslateMessage(MSG* pMsg)
     case WM_NCRBUTTONUP: {
         const int nCtrl = ::GetDlgCtrlID(pMsg->hwnd);
         const BOOL bOwnButton = pMsg->hwnd != m_hWnd && (nCtrl == IDC_BAR_MENU || nCtrl == IDC_BAR_XCM_WIDGET ||
-                                                        nCtrl == IDC_BAR_XCM || nCtrl == IDC_BAR_PORTAL);
+                                                         nCtrl == IDC_BAR_XCM || nCtrl == IDC_BAR_PORTAL);
         if (!bOwnButton) {
             m_bTrayMenu = FALSE;
             BuildPopupMenu();
@@ -1197,32 +1239,42 @@ BOOL CLauncherDlg::IsNoDragPoint(CPoint point) const
 
 void CLauncherDlg::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (IsDocked()) CAppBarDlg::OnMouseMove(nFlags, point);
-    else Default();
+    if (IsDocked())
+        CAppBarDlg::OnMouseMove(nFlags, point);
+    else
+        Default();
 }
 
 void CLauncherDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (IsDocked() && !IsNoDragPoint(point)) CAppBarDlg::OnLButtonDown(nFlags, point);
-    else Default();
+    if (IsDocked() && !IsNoDragPoint(point))
+        CAppBarDlg::OnLButtonDown(nFlags, point);
+    else
+        Default();
 }
 
 void CLauncherDlg::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (IsDocked()) CAppBarDlg::OnLButtonUp(nFlags, point);
-    else Default();
+    if (IsDocked())
+        CAppBarDlg::OnLButtonUp(nFlags, point);
+    else
+        Default();
 }
 
 void CLauncherDlg::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 {
-    if (IsDocked()) CAppBarDlg::OnActivate(nState, pWndOther, bMinimized);
-    else Default();
+    if (IsDocked())
+        CAppBarDlg::OnActivate(nState, pWndOther, bMinimized);
+    else
+        Default();
 }
 
 void CLauncherDlg::OnActivateApp(BOOL bActive, DWORD dwThreadID)
 {
-    if (IsDocked()) CAppBarDlg::OnActivateApp(bActive, dwThreadID);
-    else Default();
+    if (IsDocked())
+        CAppBarDlg::OnActivateApp(bActive, dwThreadID);
+    else
+        Default();
 }
 
 LRESULT CLauncherDlg::OnNcHitTest(CPoint point)

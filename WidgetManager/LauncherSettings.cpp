@@ -23,11 +23,8 @@ struct AppInfoRow {
 };
 
 const AppInfoRow kAppInfo[] = {
-    {"Deskreach", "DSKRCH", TRUE},
-    {"Slatewall", "SLATWL", TRUE},
-    {"XCM", "XCM", TRUE},
-    {"Glimmo", "MYGLIMMO", FALSE},
-    {"Homenook", "33HMNK", FALSE},
+    {"Deskreach", "DSKRCH", TRUE}, {"Slatewall", "SLATWL", TRUE}, {"XCM", "XCM", TRUE},
+    {"Glimmo", "MYGLIMMO", FALSE}, {"Homenook", "33HMNK", FALSE},
 };
 
 const AppInfoRow* FindAppInfo(LPCSTR pszService)
@@ -156,9 +153,21 @@ void MigrateShortcutRow(LPCSTR pszDir, const ShortcutRow& row)
 }  // namespace
 
 CLauncherSettings::CLauncherSettings()
-    : m_nDeskBar(1), m_bAutoStart(0), m_bHide(0), m_bAutoLogin(0), m_bZemaView(0), m_bOnlyNavrel(1),
-      m_bSaving(0), m_bFirst(0), m_nAppWidth(0), m_nWidgetWidth(0), m_nExecWidth(0), m_nAppHeight(0),
-      m_nWidgetHeight(0), m_nExecHeight(0), m_bLoaded(FALSE)
+    : m_nDeskBar(1),
+      m_bAutoStart(0),
+      m_bHide(0),
+      m_bAutoLogin(0),
+      m_bZemaView(0),
+      m_bOnlyNavrel(1),
+      m_bSaving(0),
+      m_bFirst(0),
+      m_nAppWidth(0),
+      m_nWidgetWidth(0),
+      m_nExecWidth(0),
+      m_nAppHeight(0),
+      m_nWidgetHeight(0),
+      m_nExecHeight(0),
+      m_bLoaded(FALSE)
 {
     m_szWidgetFolder[0] = '\0';
     m_szId[0] = '\0';
@@ -169,8 +178,10 @@ CLauncherSettings::CLauncherSettings()
     DWORD n = GetModuleFileNameA(NULL, m_szModuleDir, sizeof(m_szModuleDir));
     if (n >= sizeof(m_szModuleDir)) m_szModuleDir[sizeof(m_szModuleDir) - 1] = '\0';
     char* pszSlash = strrchr(m_szModuleDir, '\\');
-    if (pszSlash) pszSlash[1] = '\0';
-    else m_szModuleDir[0] = '\0';
+    if (pszSlash)
+        pszSlash[1] = '\0';
+    else
+        m_szModuleDir[0] = '\0';
 }
 
 CLauncherSettings::~CLauncherSettings()
@@ -195,8 +206,10 @@ void CLauncherSettings::DeleteInstance()
 
 BOOL CLauncherSettings::Load()
 {
-    if (!m_bLoaded) LoadAll();
-    else LoadAccount();
+    if (!m_bLoaded)
+        LoadAll();
+    else
+        LoadAccount();
     return TRUE;
 }
 

@@ -31,7 +31,6 @@ class CXCSMRelay;
 // The standard installation's fixed paths of the auxiliary programs.
 #define WIPECART_PATH "C:\\Program Files\\Tarvo Navrel\\NAVREL Launcher\\Wipecart.exe"
 
-
 class CMainDlg : public CHDialog {
 public:
     enum { IDD = IDD_WIDGETMANAGER_DIALOG };

@@ -121,8 +121,7 @@ BOOL CPopupMessageDlg::OnInitDialog()
     return TRUE;
 }
 
-CHButtonEx* CPopupMessageDlg::MakeButton(UINT nID, const RECT& rc, BOOL bVisible, UINT nNormal, UINT nDown,
-                                         UINT nOver)
+CHButtonEx* CPopupMessageDlg::MakeButton(UINT nID, const RECT& rc, BOOL bVisible, UINT nNormal, UINT nDown, UINT nOver)
 {
     CHButtonEx* pButton = new (std::nothrow) CHButtonEx;
     if (!pButton) return nullptr;
@@ -137,8 +136,8 @@ CHButtonEx* CPopupMessageDlg::MakeButton(UINT nID, const RECT& rc, BOOL bVisible
 
 void CPopupMessageDlg::CreateButtons()
 {
-    m_pCloseButton = MakeButton(IDC_DLG_CLOSE, kCloseRect, TRUE, kCloseImages.normal, kCloseImages.down,
-                                kCloseImages.over);
+    m_pCloseButton =
+        MakeButton(IDC_DLG_CLOSE, kCloseRect, TRUE, kCloseImages.normal, kCloseImages.down, kCloseImages.over);
     const UINT nButtons = m_uType & 0x0F;
     switch (nButtons) {
     case 0:
@@ -146,13 +145,13 @@ void CPopupMessageDlg::CreateButtons()
         break;
     case 1:
         m_pOkButton = MakeButton(IDC_DLG_OK, kLeftRect, TRUE, kOkImages.normal, kOkImages.down, kOkImages.over);
-        m_pCancelButton = MakeButton(IDC_DLG_CANCEL, kRightRect, TRUE, kCancelImages.normal, kCancelImages.down,
-                                     kCancelImages.over);
+        m_pCancelButton =
+            MakeButton(IDC_DLG_CANCEL, kRightRect, TRUE, kCancelImages.normal, kCancelImages.down, kCancelImages.over);
         break;
     case 4:
         m_pOkButton = MakeButton(IDC_DLG_OK, kLeftRect, TRUE, kYesImages.normal, kYesImages.down, kYesImages.over);
-        m_pCancelButton = MakeButton(IDC_DLG_CANCEL, kRightRect, TRUE, kNoImages.normal, kNoImages.down,
-                                     kNoImages.over);
+        m_pCancelButton =
+            MakeButton(IDC_DLG_CANCEL, kRightRect, TRUE, kNoImages.normal, kNoImages.down, kNoImages.over);
         break;
     case 2:
     case 3:
@@ -238,12 +237,13 @@ void CPopupMessageDlg::OnEnterKey()
     PostMessage(WM_COMMAND, IDC_DLG_OK, 0);
 }
 
-void CPopupMessageDlg::OnEscapeKey() {}
+void CPopupMessageDlg::OnEscapeKey()
+{
+}
 
 BOOL CPopupMessageDlg::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg && pMsg->message == WM_KEYDOWN && m_hWnd &&
-        (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
+    if (pMsg && pMsg->message == WM_KEYDOWN && m_hWnd && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
         if (pMsg->wParam == VK_RETURN) {
             PostMessage(WM_COMMAND, IDC_DLG_OK, 0);
             return TRUE;
@@ -412,8 +412,8 @@ int ShowMessageBox(LPCSTR pszCaption, LPCSTR pszText, UINT uType, BOOL bAnimate,
     return nResult;
 }
 
-CPopupMessageDlg* ShowTrayNotifier(LPCSTR pszCaption, LPCSTR pszText, UINT uType, BOOL bAnimate, BOOL bAutoClose,
-                                   int, int nLinkMode, HWND hLinkTarget)
+CPopupMessageDlg* ShowTrayNotifier(LPCSTR pszCaption, LPCSTR pszText, UINT uType, BOOL bAnimate, BOOL bAutoClose, int,
+                                   int nLinkMode, HWND hLinkTarget)
 {
     CPopupMessageDlg* pOpen = FindOpenBox(pszCaption ? pszCaption : "", CutShownText(pszText));
     if (pOpen) return pOpen->m_bModal ? nullptr : pOpen;

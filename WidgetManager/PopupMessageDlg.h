@@ -96,7 +96,7 @@ private:
 
     BOOL m_bAutoDelete;  // made by ShowTrayNotifier: deleted with its window
     BOOL m_bClosing;
-    BOOL m_bCounted;     // this notifier is part of g_nNotifierCount
+    BOOL m_bCounted;  // this notifier is part of g_nNotifierCount
 };
 
 // The longest text a box draws, in bytes; a longer one is cut at a character
@@ -117,12 +117,11 @@ void ForgetOpenBox(CPopupMessageDlg* pBox);
 
 // Modal; IDOK for OK or Yes, IDCANCEL for Cancel, No or the close button.
 // IDCANCEL at once, without a box, when the request was folded.
-int ShowMessageBox(LPCSTR pszCaption, LPCSTR pszText, UINT uType = 0, BOOL bAnimate = FALSE,
-                   BOOL bAutoClose = FALSE, int nSpare = 0, int nLinkMode = POPUP_LINK_NONE,
-                   HWND hLinkTarget = nullptr);
+int ShowMessageBox(LPCSTR pszCaption, LPCSTR pszText, UINT uType = 0, BOOL bAnimate = FALSE, BOOL bAutoClose = FALSE,
+                   int nSpare = 0, int nLinkMode = POPUP_LINK_NONE, HWND hLinkTarget = nullptr);
 // Modeless; the notifier (which deletes itself when its window goes), the
 // one already open for the same caption and text, or NULL when it could not
 // be created.
-CPopupMessageDlg* ShowTrayNotifier(LPCSTR pszCaption, LPCSTR pszText, UINT uType = 0,
-                                   BOOL bAnimate = FALSE, BOOL bAutoClose = FALSE, int nSpare = 0,
-                                   int nLinkMode = POPUP_LINK_NONE, HWND hLinkTarget = nullptr);
+CPopupMessageDlg* ShowTrayNotifier(LPCSTR pszCaption, LPCSTR pszText, UINT uType = 0, BOOL bAnimate = FALSE,
+                                   BOOL bAutoClose = FALSE, int nSpare = 0, int nLinkMode = POPUP_LINK_NONE,
+                                   HWND hLinkTarget = nullptr);

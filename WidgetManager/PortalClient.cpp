@@ -10,9 +10,13 @@
 #include "PullResXcm.h"
 #include "SystemLookup.h"
 
-CPortalClient::CPortalClient() {}
+CPortalClient::CPortalClient()
+{
+}
 
-CPortalClient::~CPortalClient() {}
+CPortalClient::~CPortalClient()
+{
+}
 
 CString CPortalClient::ServerAddress()
 {

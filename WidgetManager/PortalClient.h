@@ -39,8 +39,8 @@ public:
     BOOL ReadLoginReply(char* pBuffer, int nCount, CString& strId, CString& strText);
     // The same for the usage reply; FALSE only for a missing buffer. The
     // outputs stay as they are when the reply is not a usage reply.
-    static BOOL ReadUsageReply(char* pBuffer, int nCount, DWORD& dwBasicVolume, DWORD& dwTotalVolume,
-                               DWORD& dwCharge, CString& strProductName, CString& strProductCode);
+    static BOOL ReadUsageReply(char* pBuffer, int nCount, DWORD& dwBasicVolume, DWORD& dwTotalVolume, DWORD& dwCharge,
+                               CString& strProductName, CString& strProductCode);
 
     // The usage month of a UTC time, "%d%02d" (200707).
     static CString UsageDate(const SYSTEMTIME& stUtc);

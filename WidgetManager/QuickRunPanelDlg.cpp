@@ -61,11 +61,16 @@ SIZE ImageSize(int nId)
 int MoreImageForEdge(int nEdge)
 {
     switch (nEdge) {
-    case 1: return kMoreLeft;
-    case 2: return kMoreTop;
-    case 3: return kMoreRight;
-    case 4: return kMoreBottom;
-    default: return 0;  // floating: the images stay as they are
+    case 1:
+        return kMoreLeft;
+    case 2:
+        return kMoreTop;
+    case 3:
+        return kMoreRight;
+    case 4:
+        return kMoreBottom;
+    default:
+        return 0;  // floating: the images stay as they are
     }
 }
 
@@ -270,8 +275,7 @@ CString CQuickRunPanelDlg::FreeName(LPCSTR pszFolder, LPCSTR pszTitle, LPCSTR ps
     strName.Format("%s%s%s", (LPCSTR)strFolder, pszTitle ? pszTitle : "", pszExtension ? pszExtension : "");
     for (int n = 2; PathExists(strName); ++n) {
         if (n > kMaxNameNumber) return CString();
-        strName.Format("%s%s (%d)%s", (LPCSTR)strFolder, pszTitle ? pszTitle : "", n,
-                       pszExtension ? pszExtension : "");
+        strName.Format("%s%s (%d)%s", (LPCSTR)strFolder, pszTitle ? pszTitle : "", n, pszExtension ? pszExtension : "");
     }
     return strName;
 }
@@ -311,8 +315,7 @@ void CQuickRunPanelDlg::ComputeLayout(const RECT& rcClient, BOOL bHorizontal, in
     }
 }
 
-QuickRunDragOutcome CQuickRunPanelDlg::DragOutDecision(HRESULT hrDrag, DWORD dwEffect, BOOL bIsNT,
-                                                       BOOL bPathExists)
+QuickRunDragOutcome CQuickRunPanelDlg::DragOutDecision(HRESULT hrDrag, DWORD dwEffect, BOOL bIsNT, BOOL bPathExists)
 {
     if (hrDrag != DRAGDROP_S_DROP) return QUICKRUN_DRAG_KEEP;
     if (dwEffect & (DROPEFFECT_COPY | DROPEFFECT_MOVE)) return QUICKRUN_DRAG_REMOVE;
@@ -324,10 +327,14 @@ QuickRunDragOutcome CQuickRunPanelDlg::DragOutDecision(HRESULT hrDrag, DWORD dwE
 int CQuickRunPanelDlg::FrameBaseForEdge(int nEdge)
 {
     switch (nEdge) {
-    case 2: return 1907;
-    case 3: return 1904;
-    case 4: return 1910;
-    default: return 1901;  // left, and floating
+    case 2:
+        return 1907;
+    case 3:
+        return 1904;
+    case 4:
+        return 1910;
+    default:
+        return 1901;  // left, and floating
     }
 }
 
@@ -406,12 +413,12 @@ int CQuickRunPanelDlg::CreateItem(QUICKRUN_ITEM* pItem, LPCSTR pszPath, int nId,
 
     SHFILEINFOA info = {};
     const DWORD dwAttr = IsFolder(strTarget) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-    SHGetFileInfoA(strPath, dwAttr, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
+    SHGetFileInfoA(strPath, dwAttr, &info, sizeof(info),
+                   SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
     pItem->nIconIndex = info.iIcon;
 
     CHButtonEx* pButton = new (std::nothrow) CHButtonEx();
-    if (pButton && GetSafeHwnd() &&
-        pButton->CreateButton(CRect(0, 0, 0, 0), this, (UINT)nId, WS_CHILD | WS_VISIBLE)) {
+    if (pButton && GetSafeHwnd() && pButton->CreateButton(CRect(0, 0, 0, 0), this, (UINT)nId, WS_CHILD | WS_VISIBLE)) {
         // Every layout hands the button fresh pictures; it frees them.
         pButton->m_bTakeImages = TRUE;
         pButton->SetToolTip(strTitle);
@@ -431,8 +438,8 @@ HBITMAP CQuickRunPanelDlg::MakeIconBitmap(int nKind, int nIconIndex)
 {
     int cxIcon = 16, cyIcon = 16;
     if ((HIMAGELIST)m_imageList) ImageList_GetIconSize(m_imageList, &cxIcon, &cyIcon);
-    CScopedGdiObject<HBITMAP> frame(nKind >= 0 && nKind <= 2 ? LoadImageResource(FrameBaseForEdge(HostEdge(TRUE)) + nKind)
-                                                             : NULL);
+    CScopedGdiObject<HBITMAP> frame(
+        nKind >= 0 && nKind <= 2 ? LoadImageResource(FrameBaseForEdge(HostEdge(TRUE)) + nKind) : NULL);
     SIZE size = {cxIcon, cyIcon};
     BITMAP bm = {};
     if (frame.IsValid() && GetObjectA(frame.Get(), sizeof(bm), &bm)) {

@@ -38,8 +38,7 @@ CServiceList* CServiceList::GetInstance(CWnd* pParent, int nFirstId)
     return s_pInstance;
 }
 
-CServiceList::CServiceList(CWnd* pParent, int nFirstId)
-    : m_pParent(pParent), m_nNextID(nFirstId), m_nFirstID(nFirstId)
+CServiceList::CServiceList(CWnd* pParent, int nFirstId) : m_pParent(pParent), m_nNextID(nFirstId), m_nFirstID(nFirstId)
 {
 }
 

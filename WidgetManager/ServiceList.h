@@ -34,10 +34,10 @@ struct SERVICE_ITEM {
 
 // How a service is started, by the first table name its name contains.
 enum ServiceRoute {
-    SERVICE_ROUTE_BROWSER,        // its path is a web address
-    SERVICE_ROUTE_REMOTE_CONTROL, // through the bridge library
-    SERVICE_ROUTE_PERSONAL_WEB,   // its installed program, or the download
-    SERVICE_ROUTE_SHELL           // anything else: the shell opens its path
+    SERVICE_ROUTE_BROWSER,         // its path is a web address
+    SERVICE_ROUTE_REMOTE_CONTROL,  // through the bridge library
+    SERVICE_ROUTE_PERSONAL_WEB,    // its installed program, or the download
+    SERVICE_ROUTE_SHELL            // anything else: the shell opens its path
 };
 
 class CServiceList {

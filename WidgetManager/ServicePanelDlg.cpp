@@ -183,21 +183,30 @@ int CServicePanelDlg::HostEdge(BOOL bRaw) const
 int CServicePanelDlg::ImageOffsetForEdge(int nEdge)
 {
     switch (nEdge) {
-    case 2: return 7;
-    case 3: return 4;
-    case 4: return 10;
-    default: return 1;
+    case 2:
+        return 7;
+    case 3:
+        return 4;
+    case 4:
+        return 10;
+    default:
+        return 1;
     }
 }
 
 int CServicePanelDlg::MoreImageForEdge(int nEdge)
 {
     switch (nEdge) {
-    case 1: return kMoreLeft;
-    case 2: return kMoreTop;
-    case 3: return kMoreRight;
-    case 4: return kMoreBottom;
-    default: return 0;  // floating: the images stay as they are
+    case 1:
+        return kMoreLeft;
+    case 2:
+        return kMoreTop;
+    case 3:
+        return kMoreRight;
+    case 4:
+        return kMoreBottom;
+    default:
+        return 0;  // floating: the images stay as they are
     }
 }
 

@@ -21,7 +21,9 @@ BOOL RegisterBarClass(HINSTANCE hInst)
 
 }  // namespace
 
-CStandInBar::CStandInBar() : m_hWnd(nullptr), m_nRssi(-2), m_dwTick(0), m_nLogin(0) {}
+CStandInBar::CStandInBar() : m_hWnd(nullptr), m_nRssi(-2), m_dwTick(0), m_nLogin(0)
+{
+}
 
 CStandInBar::~CStandInBar()
 {
@@ -39,8 +41,7 @@ BOOL CStandInBar::CreateBar()
     HINSTANCE hInst = GetModuleHandleA(nullptr);
     if (!RegisterBarClass(hInst)) return FALSE;
     HWND hWnd = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, LAUNCHER_BAR_TITLE,
-                                WS_POPUP | WS_CAPTION | WS_SYSMENU, 40, 40, 320, 120, nullptr,
-                                nullptr, hInst, nullptr);
+                                WS_POPUP | WS_CAPTION | WS_SYSMENU, 40, 40, 320, 120, nullptr, nullptr, hInst, nullptr);
     if (!hWnd) return FALSE;
     // The object is linked to its window only from here on, so no message
     // reaches a half-made object.
@@ -166,8 +167,8 @@ void CStandInBar::OnPaint()
     GetClientRect(m_hWnd, &rc);
     InflateRect(&rc, -8, -6);
     CString text;
-    text.Format("%s\r\n신호: %d  연결: %lu  로그인: %d\r\n%s", LAUNCHER_BAR_TITLE, m_nRssi,
-                (unsigned long)m_dwTick, m_nLogin, (LPCSTR)m_strStatus);
+    text.Format("%s\r\n신호: %d  연결: %lu  로그인: %d\r\n%s", LAUNCHER_BAR_TITLE, m_nRssi, (unsigned long)m_dwTick,
+                m_nLogin, (LPCSTR)m_strStatus);
     SetBkMode(hdc, TRANSPARENT);
     DrawTextA(hdc, text, text.GetLength(), &rc, DT_LEFT | DT_TOP | DT_NOPREFIX | DT_WORDBREAK);
     EndPaint(m_hWnd, &ps);

@@ -50,15 +50,14 @@ CSystemTray::~CSystemTray()
     if (m_hWnd) DestroyWindow();
 }
 
-BOOL CSystemTray::Create(HWND hOwner, ITrayOwner* pOwner, UINT uCallbackMessage, LPCSTR pszTip,
-                         HICON hIcon, UINT nMenuId)
+BOOL CSystemTray::Create(HWND hOwner, ITrayOwner* pOwner, UINT uCallbackMessage, LPCSTR pszTip, HICON hIcon,
+                         UINT nMenuId)
 {
     if (!IsShellWithTray()) return FALSE;
     if (m_hWnd) return m_bIconAdded;
     m_hOwner = hOwner;
     m_pOwner = pOwner;
-    if (!CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr))
-        return FALSE;
+    if (!CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr)) return FALSE;
 
     ZeroMemory(&m_nid, sizeof(m_nid));
     m_nid.cbSize = kNotifyIconSize;
@@ -107,14 +106,12 @@ void CSystemTray::OnTaskbarCreated()
     // A restarted shell has forgotten every icon.
     if (!m_nid.hWnd) return;
     m_bIconAdded = AddIcon();
-    if (!m_bIconAdded && !m_bRetrying && SetTimer(kRetryTimer, TRAY_RETRY_MS, nullptr))
-        m_bRetrying = TRUE;
+    if (!m_bIconAdded && !m_bRetrying && SetTimer(kRetryTimer, TRAY_RETRY_MS, nullptr)) m_bRetrying = TRUE;
 }
 
 LRESULT CSystemTray::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_nid.uCallbackMessage && message == m_nid.uCallbackMessage)
-        return OnTrayNotification(wParam, lParam);
+    if (m_nid.uCallbackMessage && message == m_nid.uCallbackMessage) return OnTrayNotification(wParam, lParam);
     if (g_nTaskbarCreated && message == g_nTaskbarCreated) {
         OnTaskbarCreated();
         return 0;

@@ -53,8 +53,7 @@ public:
     // Adds the icon; hOwner receives the menu's commands and is brought to
     // the foreground, pOwner shapes the menu. FALSE when the icon is not in
     // the notification area (yet: a refused icon is retried).
-    BOOL Create(HWND hOwner, ITrayOwner* pOwner, UINT uCallbackMessage, LPCSTR pszTip, HICON hIcon,
-                UINT nMenuId);
+    BOOL Create(HWND hOwner, ITrayOwner* pOwner, UINT uCallbackMessage, LPCSTR pszTip, HICON hIcon, UINT nMenuId);
     void RemoveIcon();
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -20,8 +20,8 @@ public:
 
     BOOL Init()
     {
-        if (FAILED(CoCreateInstance(kClsidTaskbarList, NULL, CLSCTX_INPROC_SERVER, kIidTaskbarList,
-                                    m_list.OutVoid())) ||
+        if (FAILED(
+                CoCreateInstance(kClsidTaskbarList, NULL, CLSCTX_INPROC_SERVER, kIidTaskbarList, m_list.OutVoid())) ||
             m_list.IsNull())
             return FALSE;
         return SUCCEEDED(m_list->HrInit());
@@ -45,4 +45,3 @@ ITaskbarTabs* CreateShellTaskbarTabs()
     }
     return p;
 }
-

@@ -19,8 +19,7 @@ const UINT g_nVersionMessage = RegisterWindowMessageA(UPDATER_VERSION_MESSAGE);
 
 void LogUpdate(int nLine, LPCSTR pszTag, LPCSTR pszText, int nNumber)
 {
-    CTellholdClient::Log("ProcUpdateThread", "WidgetManager\\UpdateCheck", nLine, pszTag, pszText,
-                         nNumber);
+    CTellholdClient::Log("ProcUpdateThread", "WidgetManager\\UpdateCheck", nLine, pszTag, pszText, nNumber);
 }
 
 }  // namespace
@@ -148,8 +147,7 @@ BOOL CUpdateCheck::StartUpdater(int nMode)
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi;
     ZeroMemory(&pi, sizeof(pi));
-    BOOL bOk = CreateProcessA(strPath, szCmd, nullptr, nullptr, FALSE, 0, nullptr, m_strAppDir, &si,
-                              &pi);
+    BOOL bOk = CreateProcessA(strPath, szCmd, nullptr, nullptr, FALSE, 0, nullptr, m_strAppDir, &si, &pi);
     if (bOk) {
         CloseHandle(pi.hProcess);
         CloseHandle(pi.hThread);

@@ -49,11 +49,16 @@ SIZE ImageSize(int nId)
 int EdgeColumn(int nEdge)
 {
     switch (nEdge) {
-    case 1: return 0;
-    case 2: return 1;
-    case 3: return 2;
-    case 4: return 3;
-    default: return -1;
+    case 1:
+        return 0;
+    case 2:
+        return 1;
+    case 3:
+        return 2;
+    case 4:
+        return 3;
+    default:
+        return -1;
     }
 }
 
@@ -150,8 +155,7 @@ BOOL CWidgetLauncherDlg::OnInitDialog()
 void CWidgetLauncherDlg::AddTableWidgets()
 {
     const int n = CWidgetSummarry::GetWidgetCount();
-    for (int i = 0; i < n; ++i)
-        m_pButtonList->Add(CWidgetSummarry::GetWidgetName(i), CWidgetSummarry::GetWidgetID(i));
+    for (int i = 0; i < n; ++i) m_pButtonList->Add(CWidgetSummarry::GetWidgetName(i), CWidgetSummarry::GetWidgetID(i));
 }
 
 void CWidgetLauncherDlg::DestroyStripButton(CHButtonEx*& pButton)
@@ -217,10 +221,14 @@ void CWidgetLauncherDlg::PostToHost(UINT nCommand) const
 int CWidgetLauncherDlg::ImageOffsetForEdge(int nEdge)
 {
     switch (nEdge) {
-    case 2: return 7;
-    case 3: return 4;
-    case 4: return 10;
-    default: return 1;
+    case 2:
+        return 7;
+    case 3:
+        return 4;
+    case 4:
+        return 10;
+    default:
+        return 1;
     }
 }
 
@@ -452,8 +460,8 @@ void CWidgetLauncherDlg::OnWidgetButton(UINT nID)
 int CWidgetLauncherDlg::SetPerchboxInfo(int nKind, LPCSTR pszName)
 {
     WIDGET_BUTTON_ITEM* pItem = m_pButtonList ? m_pButtonList->FindByName(pszName) : NULL;
-    CTellholdClient::Log("SetPerchboxInfo", __FILE__, __LINE__, pszName ? pszName : "", nKind == 1 ? "started" : "ended",
-                         pItem ? pItem->nRunning : -1);
+    CTellholdClient::Log("SetPerchboxInfo", __FILE__, __LINE__, pszName ? pszName : "",
+                         nKind == 1 ? "started" : "ended", pItem ? pItem->nRunning : -1);
     if (pItem == NULL) return -1;
     if (nKind == 1)
         ++pItem->nRunning;
@@ -580,8 +588,7 @@ LRESULT CWidgetLauncherDlg::OnSkinButtonRClick(WPARAM wParam, LPARAM lParam)
 
 void CWidgetLauncherDlg::OpenMoreStrip()
 {
-    CSkinIconStrip* pStrip =
-        new (std::nothrow) CSkinIconStrip(LoadImageResource(kStripBackground + HostEdge(FALSE)));
+    CSkinIconStrip* pStrip = new (std::nothrow) CSkinIconStrip(LoadImageResource(kStripBackground + HostEdge(FALSE)));
     if (pStrip == NULL) return;
     FillIconStrip(pStrip, FALSE);
     CRect rc;

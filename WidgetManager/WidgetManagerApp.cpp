@@ -10,7 +10,10 @@
 #include "TellholdClient.h"
 
 CWidgetManagerApp::CWidgetManagerApp()
-    : CWinApp(nullptr), m_pMainDlg(nullptr), m_hLauncherEvent(nullptr), m_hVersionEvent(nullptr),
+    : CWinApp(nullptr),
+      m_pMainDlg(nullptr),
+      m_hLauncherEvent(nullptr),
+      m_hVersionEvent(nullptr),
       m_bOleInitialized(FALSE)
 {
 }

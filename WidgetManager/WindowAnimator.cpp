@@ -33,9 +33,13 @@ void PlaceAt(HWND hWnd, const RECT& rc)
 
 }  // namespace
 
-CWindowAnimator::CWindowAnimator() : m_nDuration(400), m_nEnabled(200) {}
+CWindowAnimator::CWindowAnimator() : m_nDuration(400), m_nEnabled(200)
+{
+}
 
-CWindowAnimator::~CWindowAnimator() {}
+CWindowAnimator::~CWindowAnimator()
+{
+}
 
 void CWindowAnimator::Slide(HWND hWnd, const RECT& rcTarget)
 {
@@ -59,8 +63,8 @@ void CWindowAnimator::Slide(HWND hWnd, const RECT& rcTarget)
             Sleep(kFrameMs);
         }
     }
-    ::MoveWindow(hWnd, rcTarget.left, rcTarget.top, rcTarget.right - rcTarget.left,
-                 rcTarget.bottom - rcTarget.top, FALSE);
+    ::MoveWindow(hWnd, rcTarget.left, rcTarget.top, rcTarget.right - rcTarget.left, rcTarget.bottom - rcTarget.top,
+                 FALSE);
 }
 
 void CWindowAnimator::Rise(HWND hWnd, const RECT& rcTarget)

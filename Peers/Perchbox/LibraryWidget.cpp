@@ -51,18 +51,30 @@ BOOL CLibraryWidget::CreateWidget(HWND hNotifyWnd)
     return TRUE;
 }
 
-HWND CLibraryWidget::GetHwnd() const { return m_pWidget->m_hWnd; }
+HWND CLibraryWidget::GetHwnd() const
+{
+    return m_pWidget->m_hWnd;
+}
 
 void CLibraryWidget::DestroyWidget()
 {
     if (m_pWidget->m_hWnd && IsWindow(m_pWidget->m_hWnd)) ::DestroyWindow(m_pWidget->m_hWnd);
 }
 
-void CLibraryWidget::SetID(const char* pszUserId) { m_library->SetID(m_pWidget, pszUserId ? pszUserId : ""); }
+void CLibraryWidget::SetID(const char* pszUserId)
+{
+    m_library->SetID(m_pWidget, pszUserId ? pszUserId : "");
+}
 
-void CLibraryWidget::SetWidgetCount(int nCount) { m_library->SetWidgetCount(m_pWidget, nCount); }
+void CLibraryWidget::SetWidgetCount(int nCount)
+{
+    m_library->SetWidgetCount(m_pWidget, nCount);
+}
 
-void CLibraryWidget::SetNetworkState(int nState) { m_pWidget->SetNetworkState(nState); }
+void CLibraryWidget::SetNetworkState(int nState)
+{
+    m_pWidget->SetNetworkState(nState);
+}
 
 std::string CLibraryWidget::SaveSetting() const
 {

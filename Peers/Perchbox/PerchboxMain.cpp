@@ -60,12 +60,12 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
     if (!info || !info->ExceptionRecord || !testsupport::IsFatalExceptionCode(info->ExceptionRecord->ExceptionCode)) {
         return EXCEPTION_CONTINUE_SEARCH;
     }
-    HANDLE file = CreateFileA(g_szFatalLog, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(g_szFatalLog, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         char line[96];
-        int n = _snprintf(line, sizeof(line), "fatal exception 0x%08lX at %p\r\n",
-                          info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
+        int n = _snprintf(line, sizeof(line), "fatal exception 0x%08lX at %p\r\n", info->ExceptionRecord->ExceptionCode,
+                          info->ExceptionRecord->ExceptionAddress);
         DWORD written = 0;
         if (n > 0) WriteFile(file, line, (DWORD)n, &written, nullptr);
         CloseHandle(file);
@@ -155,9 +155,12 @@ bool ReadSavedWidget(const std::string& file, ContainerOptions* options, std::st
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
         const std::string line = text.substr(start, end - start);
-        if (line.compare(0, 5, "name=") == 0) options->name = line.substr(5);
-        else if (line.compare(0, 3, "id=") == 0) options->identifier = line.substr(3);
-        else if (line.compare(0, 6, "state=") == 0) *state = line.substr(6);
+        if (line.compare(0, 5, "name=") == 0)
+            options->name = line.substr(5);
+        else if (line.compare(0, 3, "id=") == 0)
+            options->identifier = line.substr(3);
+        else if (line.compare(0, 6, "state=") == 0)
+            *state = line.substr(6);
         start = end + 1;
     }
     return !options->name.empty();
@@ -193,8 +196,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     }
 
     std::string why;
-    std::unique_ptr<IHostedWidget> widget(
-        CreateHostedWidget(options.name.c_str(), options.identifier.c_str(), &why));
+    std::unique_ptr<IHostedWidget> widget(CreateHostedWidget(options.name.c_str(), options.identifier.c_str(), &why));
     if (!widget) {
         PeerLog("not started (name %s, id %s): %s", options.name.c_str(), options.identifier.c_str(), why.c_str());
         return 2;

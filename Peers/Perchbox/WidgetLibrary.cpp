@@ -26,7 +26,10 @@ CWidgetLibrary::CWidgetLibrary()
 {
 }
 
-CWidgetLibrary::~CWidgetLibrary() { Unload(); }
+CWidgetLibrary::~CWidgetLibrary()
+{
+    Unload();
+}
 
 void CWidgetLibrary::Unload()
 {
@@ -83,13 +86,15 @@ BOOL CWidgetLibrary::LoadCompanion(const std::string& folder, const std::string&
     return m_hCompanion != NULL;
 }
 
-CWidgetLibrary::CBoundText::CBoundText(CWidgetLibrary& library, const char* psz)
-    : m_library(library), m_pchData(NULL)
+CWidgetLibrary::CBoundText::CBoundText(CWidgetLibrary& library, const char* psz) : m_library(library), m_pchData(NULL)
 {
     m_library.m_pfnTextMake(&m_pchData, psz ? psz : "");
 }
 
-CWidgetLibrary::CBoundText::~CBoundText() { m_library.m_pfnTextEnd(&m_pchData); }
+CWidgetLibrary::CBoundText::~CBoundText()
+{
+    m_library.m_pfnTextEnd(&m_pchData);
+}
 
 CAbsWidget* CWidgetLibrary::Create(const char* pszID, const char* pszName)
 {
@@ -124,8 +129,20 @@ void CWidgetLibrary::SetID(CAbsWidget* pWidget, const char* pszID)
     m_pfnSetID(pWidget, id.Get());
 }
 
-void CWidgetLibrary::SetWidgetCount(CAbsWidget* pWidget, int nCount) { m_pfnSetWidgetCount(pWidget, nCount); }
-void CWidgetLibrary::SaveSetting(CAbsWidget* pWidget, _WIDGET_STATE_INFO_* pInfo) { m_pfnSaveSetting(pWidget, pInfo); }
-void CWidgetLibrary::LoadSetting(CAbsWidget* pWidget, _WIDGET_STATE_INFO_* pInfo) { m_pfnLoadSetting(pWidget, pInfo); }
+void CWidgetLibrary::SetWidgetCount(CAbsWidget* pWidget, int nCount)
+{
+    m_pfnSetWidgetCount(pWidget, nCount);
+}
+void CWidgetLibrary::SaveSetting(CAbsWidget* pWidget, _WIDGET_STATE_INFO_* pInfo)
+{
+    m_pfnSaveSetting(pWidget, pInfo);
+}
+void CWidgetLibrary::LoadSetting(CAbsWidget* pWidget, _WIDGET_STATE_INFO_* pInfo)
+{
+    m_pfnLoadSetting(pWidget, pInfo);
+}
 
-BOOL CWidgetLibrary::PreTranslate(HWND hWndStop, MSG* pMsg) { return m_pfnWalk(hWndStop, pMsg); }
+BOOL CWidgetLibrary::PreTranslate(HWND hWndStop, MSG* pMsg)
+{
+    return m_pfnWalk(hWndStop, pMsg);
+}

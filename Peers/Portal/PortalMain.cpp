@@ -96,8 +96,8 @@ int main(int argc, char** argv)
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = WINDOW_CLASS;
     RegisterClassA(&wc);
-    HWND hWnd = CreateWindowExA(0, WINDOW_CLASS, title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
-                                nullptr, wc.hInstance, nullptr);
+    HWND hWnd =
+        CreateWindowExA(0, WINDOW_CLASS, title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
     if (!hWnd) return 1;
 
     MSG msg;

@@ -42,9 +42,16 @@ std::string Unescape(const std::string& s)
 }  // namespace
 
 CPortalMode::CPortalMode()
-    : m_nStatus(200), m_eLength(LENGTH_CONTENT), m_nCut(-1), m_nDelayMs(0), m_nSize(0),
-      m_bDrop(false), m_strLocation("http://127.0.0.1:8080/widget/xmlhandler/PullMainFlow-Start"),
-      m_nSuccessCode(100), m_strSuccessText("성공"), m_strProdCd("0Q12"),
+    : m_nStatus(200),
+      m_eLength(LENGTH_CONTENT),
+      m_nCut(-1),
+      m_nDelayMs(0),
+      m_nSize(0),
+      m_bDrop(false),
+      m_strLocation("http://127.0.0.1:8080/widget/xmlhandler/PullMainFlow-Start"),
+      m_nSuccessCode(100),
+      m_strSuccessText("성공"),
+      m_strProdCd("0Q12"),
       m_strProdName("NAVREL 정액 요금제")
 {
 }
@@ -66,12 +73,18 @@ bool CPortalMode::Parse(const std::string& text)
         if (key == "status") {
             ok = ToInt(value, &m_nStatus) && ok;
         } else if (key == "length") {
-            if (value == "content") m_eLength = LENGTH_CONTENT;
-            else if (value == "bpad") m_eLength = LENGTH_BPAD;
-            else if (value == "both") m_eLength = LENGTH_BOTH;
-            else if (value == "none") m_eLength = LENGTH_NONE;
-            else if (value == "zero") m_eLength = LENGTH_ZERO;
-            else ok = false;
+            if (value == "content")
+                m_eLength = LENGTH_CONTENT;
+            else if (value == "bpad")
+                m_eLength = LENGTH_BPAD;
+            else if (value == "both")
+                m_eLength = LENGTH_BOTH;
+            else if (value == "none")
+                m_eLength = LENGTH_NONE;
+            else if (value == "zero")
+                m_eLength = LENGTH_ZERO;
+            else
+                ok = false;
         } else if (key == "lengthtext") {
             m_strLengthText = value;
         } else if (key == "cut") {

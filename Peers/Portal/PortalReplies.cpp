@@ -46,13 +46,13 @@ std::string DateText(int daysFromToday, const char* fmt, const char** weekday)
 
 std::string WeatherBody()
 {
-    static const char* const kRegions[16] = {"서울", "인천", "수원", "춘천", "강릉", "청주",
-                                             "대전", "전주", "광주", "목포", "대구", "안동",
-                                             "부산", "울산", "제주", "백령도"};
-    static const char* const kIndex[4] = {"빨래하기 좋은 날입니다.", "우산을 준비하세요.",
-                                          "자외선이 강합니다.", "외출하기 좋은 날입니다."};
-    std::string s = "<BpadBody><Pack id=\"00000\"><Channel code=\"00\"><Iod id=\"00000\" "
-                    "code=\"00000\"><Content>";
+    static const char* const kRegions[16] = {"서울", "인천", "수원", "춘천", "강릉", "청주", "대전", "전주",
+                                             "광주", "목포", "대구", "안동", "부산", "울산", "제주", "백령도"};
+    static const char* const kIndex[4] = {"빨래하기 좋은 날입니다.", "우산을 준비하세요.", "자외선이 강합니다.",
+                                          "외출하기 좋은 날입니다."};
+    std::string s =
+        "<BpadBody><Pack id=\"00000\"><Channel code=\"00\"><Iod id=\"00000\" "
+        "code=\"00000\"><Content>";
     for (int d = 0; d < 4; ++d) {
         const char* weekday = "";
         std::string id = DateText(d, "%Y%m%d", &weekday);
@@ -74,8 +74,9 @@ std::string WeatherBody()
 
 std::string XcmBody(const std::string& request, const CPortalMode& mode)
 {
-    std::string s = "<BpadBody><Pack id=\"00000\"><Channel code=\"00\"><Iod id=\"00000\" "
-                    "code=\"00000\"><Content>";
+    std::string s =
+        "<BpadBody><Pack id=\"00000\"><Channel code=\"00\"><Iod id=\"00000\" "
+        "code=\"00000\"><Content>";
     s += "<UsageDate>" + Safe(CPortalReplies::ElementText(request, "UsageDate")) + "</UsageDate>";
     s += "<BasicPacketVol>512000</BasicPacketVol><BasicPacketRate>10000</BasicPacketRate>"
          "<PacketTotalVol>204800</PacketTotalVol><PacketTotalUsed>204800</PacketTotalUsed>"
@@ -141,8 +142,7 @@ std::string DetailBody(const std::string& request, const std::string& host)
     std::string code = Safe(CPortalReplies::AttributeValue(request, "Iod", "code"));
     int id = atoi(CPortalReplies::AttributeValue(request, "Content", "id").c_str());
     std::string s = "<BpadBody><Pack id=\"" + pack + "\"><Channel code=\"" + channel + "\">";
-    s += "<Iod id=\"" + iod + "\" code=\"" + code + "\"><IodTitle>" + Cdata("노컷연예뉴스") +
-         "</IodTitle>";
+    s += "<Iod id=\"" + iod + "\" code=\"" + code + "\"><IodTitle>" + Cdata("노컷연예뉴스") + "</IodTitle>";
     s += ContentElement(id, true, host);
     s += "</Iod></Channel></Pack></BpadBody>";
     return s;
@@ -168,8 +168,7 @@ std::string CPortalReplies::ElementText(const std::string& doc, const char* name
     return std::string();
 }
 
-std::string CPortalReplies::AttributeValue(const std::string& doc, const char* element,
-                                           const char* attribute)
+std::string CPortalReplies::AttributeValue(const std::string& doc, const char* element, const char* attribute)
 {
     std::string open = std::string("<") + element + " ";
     size_t pos = doc.find(open);
@@ -197,8 +196,8 @@ void CPortalReplies::PadTo(std::string* reply, size_t size)
     for (size_t i = 0; i < size; ++i) reply->push_back((char)('A' + i % 26));
 }
 
-bool CPortalReplies::Build(const std::string& request, const std::string& host,
-                           const CPortalMode& mode, std::string* reply)
+bool CPortalReplies::Build(const std::string& request, const std::string& host, const CPortalMode& mode,
+                           std::string* reply)
 {
     std::string msgType = ElementText(request, "MsgType");
     std::string resType;

@@ -10,13 +10,11 @@ class CPortalReplies {
 public:
     // host: the Host header of the request, for the picture and stream links.
     // FALSE when the request names no MsgType this portal answers.
-    static bool Build(const std::string& request, const std::string& host,
-                      const CPortalMode& mode, std::string* reply);
+    static bool Build(const std::string& request, const std::string& host, const CPortalMode& mode, std::string* reply);
     // The text of the first element of that name, or "" when it has none.
     static std::string ElementText(const std::string& doc, const char* name);
     // The value of an attribute of the first element of that name.
-    static std::string AttributeValue(const std::string& doc, const char* element,
-                                      const char* attribute);
+    static std::string AttributeValue(const std::string& doc, const char* element, const char* attribute);
     // Pads the reply with a comment inside the document (or makes a plain
     // body) so that it is exactly size bytes.
     static void PadTo(std::string* reply, size_t size);

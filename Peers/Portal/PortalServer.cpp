@@ -36,16 +36,26 @@ std::string HeaderValue(const std::string& head, const char* name)
 const char* Reason(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 307: return "Temporary Redirect";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -210,13 +220,12 @@ void CPortalServer::SendAll(SOCKET s, const char* data, size_t len)
     }
 }
 
-void CPortalServer::SendSimple(SOCKET s, int status, const char* reason, const std::string& body,
-                               const char* type)
+void CPortalServer::SendSimple(SOCKET s, int status, const char* reason, const std::string& body, const char* type)
 {
     char head[256];
     snprintf(head, sizeof(head),
-             "HTTP/1.1 %d %s\r\nContent-Type: %s\r\nContent-Length: %u\r\nConnection: close\r\n\r\n",
-             status, reason, type, (unsigned)body.size());
+             "HTTP/1.1 %d %s\r\nContent-Type: %s\r\nContent-Length: %u\r\nConnection: close\r\n\r\n", status, reason,
+             type, (unsigned)body.size());
     SendAll(s, head, strlen(head));
     SendAll(s, body.data(), body.size());
 }
@@ -252,15 +261,19 @@ void CPortalServer::AnswerService(SOCKET s, const Request& req, const CPortalMod
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
     head += "Content-Type: text/xml; charset=EUC-KR\r\nConnection: close\r\n";
     if (status >= 300 && status < 400) head += "Location: " + mode.m_strLocation + "\r\n";
-    std::string length = mode.m_strLengthText.empty() ? std::to_string(body.size())
-                                                      : mode.m_strLengthText;
+    std::string length = mode.m_strLengthText.empty() ? std::to_string(body.size()) : mode.m_strLengthText;
     switch (mode.m_eLength) {
-    case CPortalMode::LENGTH_CONTENT: head += "Content-Length: " + length + "\r\n"; break;
-    case CPortalMode::LENGTH_BPAD: head += "Bpad-Content-Length: " + length + "\r\n"; break;
+    case CPortalMode::LENGTH_CONTENT:
+        head += "Content-Length: " + length + "\r\n";
+        break;
+    case CPortalMode::LENGTH_BPAD:
+        head += "Bpad-Content-Length: " + length + "\r\n";
+        break;
     case CPortalMode::LENGTH_BOTH:
         head += "Content-Length: " + length + "\r\nBpad-Content-Length: " + length + "\r\n";
         break;
-    case CPortalMode::LENGTH_NONE: break;
+    case CPortalMode::LENGTH_NONE:
+        break;
     case CPortalMode::LENGTH_ZERO:
         head += "Content-Length: 0\r\n";
         body.clear();
@@ -289,8 +302,7 @@ void CPortalServer::OnConnection(SOCKET s, int port)
     }
     if (path == "/control") {
         bool ok = SetMode(req.method == "POST" ? req.body : query);
-        SendSimple(s, ok ? 200 : 400, ok ? "OK" : "Bad Request", ok ? "OK\r\n" : "bad mode\r\n",
-                   "text/plain");
+        SendSimple(s, ok ? 200 : 400, ok ? "OK" : "Bad Request", ok ? "OK\r\n" : "bad mode\r\n", "text/plain");
     } else if (path == SERVICE_PATH) {
         // Every method is recorded, so a test sees a redirect that was followed.
         Record(req, port);

@@ -49,8 +49,7 @@ private:
     void AnswerService(SOCKET s, const Request& req, const CPortalMode& mode);
     CPortalMode CurrentMode();
     static void SendAll(SOCKET s, const char* data, size_t len);
-    static void SendSimple(SOCKET s, int status, const char* reason, const std::string& body,
-                           const char* type);
+    static void SendSimple(SOCKET s, int status, const char* reason, const std::string& body, const char* type);
     static void CloseGracefully(SOCKET s);
 
     CRITICAL_SECTION m_cs;

@@ -18,8 +18,8 @@ bool XcmDecode(const BYTE* data, DWORD size, std::vector<XcmItem>* items)
         if (l > size - q) return false;
         if (item.type == 2) {
             if (l != 4) return false;
-            item.number = (int)(((DWORD)data[q] << 24) | ((DWORD)data[q + 1] << 16) | ((DWORD)data[q + 2] << 8) |
-                                data[q + 3]);
+            item.number =
+                (int)(((DWORD)data[q] << 24) | ((DWORD)data[q + 1] << 16) | ((DWORD)data[q + 2] << 8) | data[q + 3]);
         } else if (item.type == 3) {
             if (l == 0 || data[q + l - 1] != 0) return false;
             item.text.assign(reinterpret_cast<const char*>(data + q), l - 1);
@@ -45,10 +45,14 @@ std::vector<BYTE> XcmFromHex(const std::string& hex)
     int hi = -1;
     for (char c : hex) {
         int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else continue;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else
+            continue;
         if (hi < 0) {
             hi = v;
         } else {

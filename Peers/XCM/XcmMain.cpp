@@ -156,8 +156,9 @@ void OnRequest(HWND owner, const BYTE* data, DWORD size)
         if (!g_config.authFail.empty()) {
             reply.Int("result", 0).Text("errorcode", g_config.authFail);
         } else {
-            reply.Int("result", 1).Int("auth", 1).Text(
-                "cookie", "mcookie=" + g_config.mcookie + ";ccookie=" + g_config.ccookie);
+            reply.Int("result", 1)
+                .Int("auth", 1)
+                .Text("cookie", "mcookie=" + g_config.mcookie + ";ccookie=" + g_config.ccookie);
         }
     } else if (cmd == "CHANGE_NETWORKSTATE") {
         bool was = g_config.state != 0;

@@ -11,10 +11,8 @@ public:
     using CHButtonEx::SetTranseparent;
     // normal, down, over, disabled and checked; any may be NULL but the first.
     // The caller keeps the bitmaps and frees them after the button.
-    void SetImage(HBITMAP hNormal, HBITMAP hDown, HBITMAP hOver, HBITMAP hDisabled,
-                  HBITMAP hChecked);
-    void SetButtonImage(HBITMAP hNormal, HBITMAP hDown, HBITMAP hOver, HBITMAP hDisabled,
-                        HBITMAP hChecked);
+    void SetImage(HBITMAP hNormal, HBITMAP hDown, HBITMAP hOver, HBITMAP hDisabled, HBITMAP hChecked);
+    void SetButtonImage(HBITMAP hNormal, HBITMAP hDown, HBITMAP hOver, HBITMAP hDisabled, HBITMAP hChecked);
     // bUseKey non-zero: crKey is not drawn, and the window takes the shape of
     // the picture's other pixels.
     void SetTranseparent(int bUseKey, COLORREF crKey);

@@ -14,10 +14,8 @@ public:
 
     using CWnd::Create;
     // A child image button with that id; nStyle is the window style.
-    virtual BOOL CreateButton(const RECT& rect, CWnd* pParentWnd, UINT nID,
-                              UINT nStyle = WS_CHILD | WS_VISIBLE);
-    virtual BOOL Create(LPCSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                        UINT nID);
+    virtual BOOL CreateButton(const RECT& rect, CWnd* pParentWnd, UINT nID, UINT nStyle = WS_CHILD | WS_VISIBLE);
+    virtual BOOL Create(LPCSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     // The caller keeps these bitmaps and frees them after the button (unless
     // m_bTakeImages); the button takes the size of the first.
@@ -76,7 +74,7 @@ protected:
     BOOL m_bUseKey;
     BOOL m_bShape;
     BOOL m_bHover;
-    BOOL m_bPressed;      // left button went down here and is still held
+    BOOL m_bPressed;  // left button went down here and is still held
     BOOL m_bCheckStyle;
     BOOL m_bChecked;
     BOOL m_bOverMsg;

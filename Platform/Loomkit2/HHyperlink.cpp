@@ -12,36 +12,48 @@ END_MESSAGE_MAP()
 
 namespace {
 
-HFONT MakeFont(BOOL bUnderline) {
-    return ::CreateFontA(12, 0, 0, 0, FW_NORMAL, FALSE, bUnderline, FALSE, DEFAULT_CHARSET,
-                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS,
-                         "굴림");
+HFONT MakeFont(BOOL bUnderline)
+{
+    return ::CreateFontA(12, 0, 0, 0, FW_NORMAL, FALSE, bUnderline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "굴림");
 }
 
 }  // namespace
 
 CHHyperlink::CHHyperlink()
-    : m_rcText(0, 0, 0, 0), m_nAlign(0), m_crBack(RGB(255, 255, 255)), m_crText(RGB(0, 0, 0)),
-      m_crVisited(RGB(0, 0, 0)), m_crOver(RGB(0, 0, 255)), m_bOverEffect(FALSE),
-      m_bHover(FALSE), m_bClicked(FALSE), m_nLineGap(0), m_nTop(0), m_nLeft(0), m_nCommand(0),
-      m_hFont(MakeFont(FALSE)), m_hUnderlineFont(MakeFont(TRUE)) {}
-
-CHHyperlink::~CHHyperlink() {
-    if (m_hWnd && ::IsWindow(m_hWnd) && CWnd::FromHandlePermanent(m_hWnd) == this)
-        DestroyWindow();
-    if (m_hFont)
-        ::DeleteObject(m_hFont);
-    if (m_hUnderlineFont)
-        ::DeleteObject(m_hUnderlineFont);
+    : m_rcText(0, 0, 0, 0),
+      m_nAlign(0),
+      m_crBack(RGB(255, 255, 255)),
+      m_crText(RGB(0, 0, 0)),
+      m_crVisited(RGB(0, 0, 0)),
+      m_crOver(RGB(0, 0, 255)),
+      m_bOverEffect(FALSE),
+      m_bHover(FALSE),
+      m_bClicked(FALSE),
+      m_nLineGap(0),
+      m_nTop(0),
+      m_nLeft(0),
+      m_nCommand(0),
+      m_hFont(MakeFont(FALSE)),
+      m_hUnderlineFont(MakeFont(TRUE))
+{
 }
 
-void CHHyperlink::SetRectWindow(CRect rect) {
+CHHyperlink::~CHHyperlink()
+{
+    if (m_hWnd && ::IsWindow(m_hWnd) && CWnd::FromHandlePermanent(m_hWnd) == this) DestroyWindow();
+    if (m_hFont) ::DeleteObject(m_hFont);
+    if (m_hUnderlineFont) ::DeleteObject(m_hUnderlineFont);
+}
+
+void CHHyperlink::SetRectWindow(CRect rect)
+{
     m_rcText = rect;
-    if (m_hWnd)
-        Invalidate(FALSE);
+    if (m_hWnd) Invalidate(FALSE);
 }
 
-void CHHyperlink::SetContentString(LPCSTR lpszText, int nFlag) {
+void CHHyperlink::SetContentString(LPCSTR lpszText, int nFlag)
+{
     m_strText = lpszText ? lpszText : "";
     m_nAlign = nFlag;
     if (m_hWnd) {
@@ -50,42 +62,46 @@ void CHHyperlink::SetContentString(LPCSTR lpszText, int nFlag) {
     }
 }
 
-void CHHyperlink::SetBkColor(COLORREF crBack) {
+void CHHyperlink::SetBkColor(COLORREF crBack)
+{
     m_crBack = crBack;
-    if (m_hWnd)
-        Invalidate(FALSE);
+    if (m_hWnd) Invalidate(FALSE);
 }
 
-void CHHyperlink::SetBeforeTextColor(COLORREF crText) {
+void CHHyperlink::SetBeforeTextColor(COLORREF crText)
+{
     m_crText = crText;
     m_crVisited = crText;
-    if (m_hWnd)
-        Invalidate(FALSE);
+    if (m_hWnd) Invalidate(FALSE);
 }
 
-void CHHyperlink::SetOverEffect(int bEnable, COLORREF crOver) {
+void CHHyperlink::SetOverEffect(int bEnable, COLORREF crOver)
+{
     m_bOverEffect = bEnable != 0;
     m_crOver = crOver;
 }
 
-void CHHyperlink::SetLinespace(int nBetween, int nTop, int nLeft) {
+void CHHyperlink::SetLinespace(int nBetween, int nTop, int nLeft)
+{
     m_nLineGap = nBetween;
     m_nTop = nTop;
     m_nLeft = nLeft;
 }
 
-void CHHyperlink::SetCustomMsg(int nCommand) {
+void CHHyperlink::SetCustomMsg(int nCommand)
+{
     m_nCommand = nCommand;
 }
 
-CRect CHHyperlink::TextRect() const {
+CRect CHHyperlink::TextRect() const
+{
     CRect rc = m_rcText;
-    if (rc.IsRectEmpty())
-        GetClientRect(&rc);
+    if (rc.IsRectEmpty()) GetClientRect(&rc);
     return rc;
 }
 
-void CHHyperlink::BreakLines(HDC hDC, int nWidth, CStringArray& lines) const {
+void CHHyperlink::BreakLines(HDC hDC, int nWidth, CStringArray& lines) const
+{
     LPCSTR p = m_strText;
     while (*p) {
         LPCSTR pLineEnd = p;   // end of what fits
@@ -93,35 +109,30 @@ void CHHyperlink::BreakLines(HDC hDC, int nWidth, CStringArray& lines) const {
         LPCSTR q = p;
         while (*q && *q != '\n') {
             LPCSTR pNext = ::CharNextExA(949, q, 0);
-            if (pNext == q)
-                pNext = q + 1;
+            if (pNext == q) pNext = q + 1;
             SIZE size;
             ::GetTextExtentPoint32A(hDC, p, (int)(pNext - p), &size);
-            if (size.cx > nWidth && q > p)
-                break;
-            if (*q == ' ')
-                pBreak = q;
+            if (size.cx > nWidth && q > p) break;
+            if (*q == ' ') pBreak = q;
             q = pNext;
             pLineEnd = q;
         }
-        if (*q && *q != '\n' && pBreak && pBreak > p)
-            pLineEnd = pBreak;  // wrap at the last space
+        if (*q && *q != '\n' && pBreak && pBreak > p) pLineEnd = pBreak;  // wrap at the last space
         lines.Add(CString(p, (int)(pLineEnd - p)));
         p = pLineEnd;
         if (*p == '\n')
             p++;
         else
             while (*p == ' ') p++;
-        if (*p == '\r')
-            p++;
+        if (*p == '\r') p++;
     }
 }
 
-void CHHyperlink::OnPaint() {
+void CHHyperlink::OnPaint()
+{
     PAINTSTRUCT ps;
     HDC hDC = ::BeginPaint(m_hWnd, &ps);
-    if (hDC == NULL)
-        return;
+    if (hDC == NULL) return;
     CRect rcClient;
     GetClientRect(&rcClient);
     HBRUSH hBrush = ::CreateSolidBrush(m_crBack);
@@ -151,39 +162,41 @@ void CHHyperlink::OnPaint() {
     ::EndPaint(m_hWnd, &ps);
 }
 
-BOOL CHHyperlink::OnEraseBkgnd(CDC*) {
+BOOL CHHyperlink::OnEraseBkgnd(CDC*)
+{
     return TRUE;
 }
 
-void CHHyperlink::OnMouseMove(UINT nFlags, CPoint point) {
+void CHHyperlink::OnMouseMove(UINT nFlags, CPoint point)
+{
     if (!m_bHover) {
         m_bHover = TRUE;
         TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, 0};
         ::TrackMouseEvent(&tme);
-        if (m_bOverEffect)
-            Invalidate(FALSE);
+        if (m_bOverEffect) Invalidate(FALSE);
     }
     CWnd::OnMouseMove(nFlags, point);
 }
 
-void CHHyperlink::OnMouseLeave() {
+void CHHyperlink::OnMouseLeave()
+{
     m_bHover = FALSE;
-    if (m_bOverEffect)
-        Invalidate(FALSE);
+    if (m_bOverEffect) Invalidate(FALSE);
     CWnd::OnMouseLeave();
 }
 
-void CHHyperlink::OnLButtonUp(UINT nFlags, CPoint point) {
+void CHHyperlink::OnLButtonUp(UINT nFlags, CPoint point)
+{
     m_bClicked = TRUE;
     HWND hParent = ::GetParent(m_hWnd);
     const int nID = m_nCommand ? m_nCommand : GetDlgCtrlID();
-    if (hParent)
-        ::PostMessageA(hParent, WM_COMMAND, MAKEWPARAM(nID, STN_CLICKED), (LPARAM)m_hWnd);
+    if (hParent) ::PostMessageA(hParent, WM_COMMAND, MAKEWPARAM(nID, STN_CLICKED), (LPARAM)m_hWnd);
     Invalidate(FALSE);
     CWnd::OnLButtonUp(nFlags, point);
 }
 
-BOOL CHHyperlink::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+BOOL CHHyperlink::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
     if (m_bOverEffect) {
         ::SetCursor(::LoadCursor(NULL, IDC_HAND));
         return TRUE;
@@ -191,7 +204,8 @@ BOOL CHHyperlink::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
     return CWnd::OnSetCursor(pWnd, nHitTest, message);
 }
 
-LRESULT CHHyperlink::OnNcHitTest(CPoint) {
+LRESULT CHHyperlink::OnNcHitTest(CPoint)
+{
     // A static control is transparent to the pointer; this one takes it.
     return HTCLIENT;
 }

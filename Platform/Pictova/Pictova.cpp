@@ -10,7 +10,8 @@ HINSTANCE g_hPictovaModule = NULL;
 
 }  // namespace
 
-BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID) {
+BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
+{
     if (dwReason == DLL_PROCESS_ATTACH) {
         g_hPictovaModule = hInstance;
         ::DisableThreadLibraryCalls(hInstance);
@@ -18,39 +19,35 @@ BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID) {
     return TRUE;
 }
 
-HINSTANCE PictovaGetModule() {
+HINSTANCE PictovaGetModule()
+{
     return g_hPictovaModule;
 }
 
-HBITMAP LoadImageResource(int nID) {
-    if (nID <= 0 || nID > 0xFFFF)
-        return NULL;
+HBITMAP LoadImageResource(int nID)
+{
+    if (nID <= 0 || nID > 0xFFFF) return NULL;
     // A section keeps the pictures' exact colours whatever the display depth,
     // which the key colour depends on.
-    return (HBITMAP)::LoadImageA(g_hPictovaModule, MAKEINTRESOURCEA(nID), IMAGE_BITMAP, 0, 0,
-                                 LR_CREATEDIBSECTION);
+    return (HBITMAP)::LoadImageA(g_hPictovaModule, MAKEINTRESOURCEA(nID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
 }
 
-BOOL FindImageResource(UINT nID, LPCSTR lpszType, IStream** ppStream, void*& pMemory) {
+BOOL FindImageResource(UINT nID, LPCSTR lpszType, IStream** ppStream, void*& pMemory)
+{
     pMemory = NULL;
-    if (ppStream == NULL)
-        return FALSE;
+    if (ppStream == NULL) return FALSE;
     *ppStream = NULL;
-    if (lpszType == NULL || nID == 0 || nID > 0xFFFF)
-        return FALSE;
+    if (lpszType == NULL || nID == 0 || nID > 0xFFFF) return FALSE;
 
     HRSRC hInfo = ::FindResourceA(g_hPictovaModule, MAKEINTRESOURCEA(nID), lpszType);
-    if (hInfo == NULL)
-        return FALSE;
+    if (hInfo == NULL) return FALSE;
     DWORD cb = ::SizeofResource(g_hPictovaModule, hInfo);
     HGLOBAL hRes = ::LoadResource(g_hPictovaModule, hInfo);
     const void* pSrc = hRes ? ::LockResource(hRes) : NULL;
-    if (pSrc == NULL || cb == 0)
-        return FALSE;
+    if (pSrc == NULL || cb == 0) return FALSE;
 
     HGLOBAL hCopy = ::GlobalAlloc(GMEM_MOVEABLE, cb);
-    if (hCopy == NULL)
-        return FALSE;
+    if (hCopy == NULL) return FALSE;
     void* pDst = ::GlobalLock(hCopy);
     if (pDst == NULL) {
         ::GlobalFree(hCopy);
@@ -70,27 +67,23 @@ BOOL FindImageResource(UINT nID, LPCSTR lpszType, IStream** ppStream, void*& pMe
     return TRUE;
 }
 
-int DrawImageWithHBITMAP(HDC hDC, HBITMAP hBitmap, CRect rect, DWORD dwKey, int nMode) {
-    if (hDC == NULL || hBitmap == NULL)
-        return 0;
+int DrawImageWithHBITMAP(HDC hDC, HBITMAP hBitmap, CRect rect, DWORD dwKey, int nMode)
+{
+    if (hDC == NULL || hBitmap == NULL) return 0;
     BITMAP bm;
-    if (::GetObjectA(hBitmap, sizeof(bm), &bm) != sizeof(bm) || bm.bmWidth <= 0 ||
-        bm.bmHeight == 0)
-        return 0;
+    if (::GetObjectA(hBitmap, sizeof(bm), &bm) != sizeof(bm) || bm.bmWidth <= 0 || bm.bmHeight == 0) return 0;
     const int cx = bm.bmWidth;
     const int cy = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
 
     CScopedMemoryDC srcDC(::CreateCompatibleDC(hDC));
     CSelectGuard keepBitmap(srcDC.Get(), hBitmap);
-    if (keepBitmap.Old() == nullptr)
-        return 0;
+    if (keepBitmap.Old() == nullptr) return 0;
 
     int x = rect.left, y = rect.top, w = cx, h = cy;
     if (nMode == PICTOVA_MODE_STRETCH) {
         w = rect.Width();
         h = rect.Height();
-        if (w <= 0 || h <= 0)
-            return 0;
+        if (w <= 0 || h <= 0) return 0;
     }
 
     BOOL bDone;
@@ -104,12 +97,12 @@ int DrawImageWithHBITMAP(HDC hDC, HBITMAP hBitmap, CRect rect, DWORD dwKey, int 
             ::SetStretchBltMode(hDC, nOldMode);
         }
     } else {
-        bDone = ::TransparentBlt(hDC, x, y, w, h, srcDC.Get(), 0, 0, cx, cy,
-                                 (UINT)(dwKey & 0x00FFFFFF));
+        bDone = ::TransparentBlt(hDC, x, y, w, h, srcDC.Get(), 0, 0, cx, cy, (UINT)(dwKey & 0x00FFFFFF));
     }
     return bDone ? 1 : 0;
 }
 
-int DrawImageWithHBITMAP(CDC* pDC, HBITMAP hBitmap, CRect rect, DWORD dwKey, int nMode) {
+int DrawImageWithHBITMAP(CDC* pDC, HBITMAP hBitmap, CRect rect, DWORD dwKey, int nMode)
+{
     return DrawImageWithHBITMAP(pDC ? pDC->m_hDC : (HDC)NULL, hBitmap, rect, dwKey, nMode);
 }

@@ -27,15 +27,12 @@ PICTOVA_API HBITMAP LoadImageResource(int nID);
 // the stream first, then unlocks and frees the handle. The stream does not
 // free the handle itself, so the caller's GlobalFree is the only one.
 // On FALSE, *ppStream and pMemory are NULL and nothing is left to free.
-PICTOVA_API BOOL FindImageResource(UINT nID, LPCSTR lpszType, IStream** ppStream,
-                                   void*& pMemory);
+PICTOVA_API BOOL FindImageResource(UINT nID, LPCSTR lpszType, IStream** ppStream, void*& pMemory);
 
 // Draws the bitmap into the device context. dwKey PICTOVA_NO_KEY draws every
 // pixel; any other colour is left out. Returns 1 when something was drawn.
-PICTOVA_API int DrawImageWithHBITMAP(CDC* pDC, HBITMAP hBitmap, CRect rect, DWORD dwKey,
-                                     int nMode);
-PICTOVA_API int DrawImageWithHBITMAP(HDC hDC, HBITMAP hBitmap, CRect rect, DWORD dwKey,
-                                     int nMode);
+PICTOVA_API int DrawImageWithHBITMAP(CDC* pDC, HBITMAP hBitmap, CRect rect, DWORD dwKey, int nMode);
+PICTOVA_API int DrawImageWithHBITMAP(HDC hDC, HBITMAP hBitmap, CRect rect, DWORD dwKey, int nMode);
 
 // The module that holds the pictures.
 PICTOVA_API HINSTANCE PictovaGetModule();

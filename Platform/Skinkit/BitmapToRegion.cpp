@@ -11,20 +11,19 @@ namespace {
 // The region-data block, grown as rectangles arrive.
 class CRegionBuilder {
 public:
-    explicit CRegionBuilder(DWORD nFirst)
-        : m_pData(nullptr), m_nCapacity(0), m_bFailed(FALSE) {
+    explicit CRegionBuilder(DWORD nFirst) : m_pData(nullptr), m_nCapacity(0), m_bFailed(FALSE)
+    {
         Grow(nFirst ? nFirst : kGrowBy);
     }
     ~CRegionBuilder() { delete[] m_pData; }
     CRegionBuilder(const CRegionBuilder&) = delete;
     CRegionBuilder& operator=(const CRegionBuilder&) = delete;
 
-    void Add(LONG left, LONG top, LONG right, LONG bottom) {
-        if (m_bFailed)
-            return;
+    void Add(LONG left, LONG top, LONG right, LONG bottom)
+    {
+        if (m_bFailed) return;
         RGNDATAHEADER* pHeader = Header();
-        if (pHeader->nCount == m_nCapacity && !Grow(m_nCapacity + kGrowBy))
-            return;
+        if (pHeader->nCount == m_nCapacity && !Grow(m_nCapacity + kGrowBy)) return;
         pHeader = Header();
         RECT* pRects = (RECT*)(m_pData + sizeof(RGNDATAHEADER));
         ::SetRect(&pRects[pHeader->nCount], left, top, right, bottom);
@@ -41,9 +40,9 @@ public:
         pHeader->nRgnSize = pHeader->nCount * sizeof(RECT);
     }
 
-    HRGN Create() const {
-        if (m_bFailed || m_pData == nullptr)
-            return nullptr;
+    HRGN Create() const
+    {
+        if (m_bFailed || m_pData == nullptr) return nullptr;
         const RGNDATAHEADER* pHeader = (const RGNDATAHEADER*)m_pData;
         return ::ExtCreateRegion(nullptr, sizeof(RGNDATAHEADER) + pHeader->nCount * sizeof(RECT),
                                  (const RGNDATA*)m_pData);
@@ -54,7 +53,8 @@ private:
 
     RGNDATAHEADER* Header() { return (RGNDATAHEADER*)m_pData; }
 
-    BOOL Grow(DWORD nCapacity) {
+    BOOL Grow(DWORD nCapacity)
+    {
         BYTE* pNew = new (std::nothrow) BYTE[sizeof(RGNDATAHEADER) + nCapacity * sizeof(RECT)];
         if (pNew == nullptr) {
             m_bFailed = TRUE;
@@ -80,9 +80,9 @@ private:
 };
 
 // A colour channel (0-255) placed into the bits of a 16-bit pixel mask.
-DWORD ScaleToMask(BYTE value, DWORD dwMask) {
-    if (dwMask == 0)
-        return 0;
+DWORD ScaleToMask(BYTE value, DWORD dwMask)
+{
+    if (dwMask == 0) return 0;
     int nShift = 0;
     while (!(dwMask & 1)) {
         dwMask >>= 1;
@@ -98,26 +98,23 @@ DWORD ScaleToMask(BYTE value, DWORD dwMask) {
 
 }  // namespace
 
-HRGN BitmapToRegion(HBITMAP hBitmap, COLORREF crKey) {
+HRGN BitmapToRegion(HBITMAP hBitmap, COLORREF crKey)
+{
     BITMAP bm;
-    if (hBitmap == nullptr || ::GetObjectA(hBitmap, sizeof(bm), &bm) == 0 || bm.bmWidth <= 0 ||
-        bm.bmHeight == 0)
+    if (hBitmap == nullptr || ::GetObjectA(hBitmap, sizeof(bm), &bm) == 0 || bm.bmWidth <= 0 || bm.bmHeight == 0)
         return nullptr;
     // An information context is deleted like a memory DC.
     CScopedMemoryDC ic(::CreateICA("DISPLAY", nullptr, nullptr, nullptr));
-    if (ic.Get() == nullptr)
-        return nullptr;
+    if (ic.Get() == nullptr) return nullptr;
 
     // Header with room for a full palette (or the three masks of 16 bits).
     const size_t cbInfo = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
     std::unique_ptr<BYTE[]> infoBytes(new (std::nothrow) BYTE[cbInfo]);
-    if (!infoBytes)
-        return nullptr;
+    if (!infoBytes) return nullptr;
     memset(infoBytes.get(), 0, cbInfo);
     BITMAPINFO* pInfo = (BITMAPINFO*)infoBytes.get();
     pInfo->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    if (!::GetDIBits(ic.Get(), hBitmap, 0, 0, nullptr, pInfo, DIB_RGB_COLORS))
-        return nullptr;
+    if (!::GetDIBits(ic.Get(), hBitmap, 0, 0, nullptr, pInfo, DIB_RGB_COLORS)) return nullptr;
     BITMAPINFOHEADER& bih = pInfo->bmiHeader;
     const int nWidth = bm.bmWidth;
     const int nHeight = bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight;
@@ -137,16 +134,13 @@ HRGN BitmapToRegion(HBITMAP hBitmap, COLORREF crKey) {
     } else {
         bih.biCompression = BI_RGB;
     }
-    if (nBits != 1 && nBits != 4 && nBits != 8 && nBits != 16 && nBits != 24 && nBits != 32)
-        return nullptr;
+    if (nBits != 1 && nBits != 4 && nBits != 8 && nBits != 16 && nBits != 24 && nBits != 32) return nullptr;
 
     const size_t cbStride = (((size_t)nWidth * nBits + 31) / 32) * 4;
     std::unique_ptr<BYTE[]> bits(new (std::nothrow) BYTE[cbStride * nHeight]);
-    if (!bits)
-        return nullptr;
+    if (!bits) return nullptr;
     const BYTE* pBits = bits.get();
-    if (::GetDIBits(ic.Get(), hBitmap, 0, nHeight, bits.get(), pInfo, DIB_RGB_COLORS) == 0)
-        return nullptr;
+    if (::GetDIBits(ic.Get(), hBitmap, 0, nHeight, bits.get(), pInfo, DIB_RGB_COLORS) == 0) return nullptr;
 
     const BYTE r = GetRValue(crKey), g = GetGValue(crKey), b = GetBValue(crKey);
     const DWORD dwKey24 = ((DWORD)r << 16) | ((DWORD)g << 8) | b;
@@ -179,16 +173,26 @@ HRGN BitmapToRegion(HBITMAP hBitmap, COLORREF crKey) {
             BOOL bKey = TRUE;  // the end of the row closes a run
             if (x < nWidth) {
                 switch (nBits) {
-                case 32: bKey = (*(const DWORD*)(pRow + x * 4) & 0x00FFFFFF) == dwKey24; break;
+                case 32:
+                    bKey = (*(const DWORD*)(pRow + x * 4) & 0x00FFFFFF) == dwKey24;
+                    break;
                 case 24: {
                     const BYTE* p = pRow + x * 3;
                     bKey = p[0] == b && p[1] == g && p[2] == r;
                     break;
                 }
-                case 16: bKey = *(const WORD*)(pRow + x * 2) == wKey16; break;
-                case 8: bKey = bPaletteKey[pRow[x]]; break;
-                case 4: bKey = bPaletteKey[(pRow[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F]; break;
-                default: bKey = bPaletteKey[(pRow[x / 8] >> (7 - (x & 7))) & 1]; break;
+                case 16:
+                    bKey = *(const WORD*)(pRow + x * 2) == wKey16;
+                    break;
+                case 8:
+                    bKey = bPaletteKey[pRow[x]];
+                    break;
+                case 4:
+                    bKey = bPaletteKey[(pRow[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F];
+                    break;
+                default:
+                    bKey = bPaletteKey[(pRow[x / 8] >> (7 - (x & 7))) & 1];
+                    break;
                 }
             }
             if (!bKey && nRunStart < 0) {

@@ -123,6 +123,5 @@ BOOL CLayeredBuffer::Update(HWND hWnd, const POINT* pptDst, BYTE bAlpha) const
     SIZE size = {m_cx, m_cy};
     POINT ptSrc = {0, 0};
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, bAlpha, AC_SRC_ALPHA};
-    return ::UpdateLayeredWindow(hWnd, nullptr, const_cast<POINT*>(pptDst), &size, m_hDC, &ptSrc, 0, &blend,
-                                 ULW_ALPHA);
+    return ::UpdateLayeredWindow(hWnd, nullptr, const_cast<POINT*>(pptDst), &size, m_hDC, &ptSrc, 0, &blend, ULW_ALPHA);
 }

@@ -25,8 +25,8 @@ void LogPath(char* out, DWORD size)
     strcpy(slash + 1, "Tellhold.log");
 }
 
-void AppendLine(const char* kind, const char* subject, const char* source, int line, const char* tag,
-                const char* text, int number)
+void AppendLine(const char* kind, const char* subject, const char* source, int line, const char* tag, const char* text,
+                int number)
 {
     char path[MAX_PATH + 1] = {};
     LogPath(path, MAX_PATH);
@@ -45,9 +45,8 @@ void AppendLine(const char* kind, const char* subject, const char* source, int l
 
 extern "C" {
 
-__declspec(dllexport) int __cdecl TellholdSendMessage(int kind, const char* subject, const char* source,
-                                                      int line, const char* tag, const char* text,
-                                                      int number)
+__declspec(dllexport) int __cdecl TellholdSendMessage(int kind, const char* subject, const char* source, int line,
+                                                      const char* tag, const char* text, int number)
 {
     (void)kind;
     AppendLine("MSG", subject, source, line, tag, text, number);
@@ -55,8 +54,8 @@ __declspec(dllexport) int __cdecl TellholdSendMessage(int kind, const char* subj
 }
 
 #ifndef TELLHOLD_WITHOUT_EXCEPTION_ENTRY
-__declspec(dllexport) int __cdecl TellholdSendException(int kind, const char* subject, const char* source,
-                                                        int line, const char* text)
+__declspec(dllexport) int __cdecl TellholdSendException(int kind, const char* subject, const char* source, int line,
+                                                        const char* text)
 {
     (void)kind;
     AppendLine("EXC", subject, source, line, "", text, 0);

@@ -19,8 +19,8 @@ thread_local CWinThread* t_thread;
 HMODULE ModuleOf(const void* p)
 {
     HMODULE h = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       (LPCSTR)p, &h);
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, (LPCSTR)p,
+                       &h);
     return h;
 }
 
@@ -29,8 +29,14 @@ HMODULE ModuleOf(const void* p)
 // ---- CWinThread ------------------------------------------------------------
 
 CWinThread::CWinThread()
-    : m_pMainWnd(nullptr), m_hThread(nullptr), m_nThreadID(0), m_bAutoDelete(TRUE), m_msgCur(),
-      m_pfnThreadProc(nullptr), m_pThreadParams(nullptr), m_nExitCode(0)
+    : m_pMainWnd(nullptr),
+      m_hThread(nullptr),
+      m_nThreadID(0),
+      m_bAutoDelete(TRUE),
+      m_msgCur(),
+      m_pfnThreadProc(nullptr),
+      m_pThreadParams(nullptr),
+      m_nExitCode(0)
 {
 }
 
@@ -70,8 +76,7 @@ BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_A
     // Always suspended first, so the handle and id are in place before the
     // thread can run (and, auto-deleting, delete this object).
     unsigned id = 0;
-    uintptr_t h = _beginthreadex(lpSecurityAttrs, nStackSize, &CWinThread::ThreadEntry, this,
-                                 CREATE_SUSPENDED, &id);
+    uintptr_t h = _beginthreadex(lpSecurityAttrs, nStackSize, &CWinThread::ThreadEntry, this, CREATE_SUSPENDED, &id);
     if (!h) return FALSE;
     m_hThread = (HANDLE)h;
     m_nThreadID = id;
@@ -79,14 +84,32 @@ BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_A
     return TRUE;
 }
 
-DWORD CWinThread::ResumeThread() { return ::ResumeThread(m_hThread); }
-DWORD CWinThread::SuspendThread() { return ::SuspendThread(m_hThread); }
-BOOL CWinThread::SetThreadPriority(int nPriority) { return ::SetThreadPriority(m_hThread, nPriority); }
-int CWinThread::GetThreadPriority() { return ::GetThreadPriority(m_hThread); }
+DWORD CWinThread::ResumeThread()
+{
+    return ::ResumeThread(m_hThread);
+}
+DWORD CWinThread::SuspendThread()
+{
+    return ::SuspendThread(m_hThread);
+}
+BOOL CWinThread::SetThreadPriority(int nPriority)
+{
+    return ::SetThreadPriority(m_hThread, nPriority);
+}
+int CWinThread::GetThreadPriority()
+{
+    return ::GetThreadPriority(m_hThread);
+}
 
-BOOL CWinThread::InitInstance() { return FALSE; }
+BOOL CWinThread::InitInstance()
+{
+    return FALSE;
+}
 
-BOOL CWinThread::OnIdle(LONG) { return FALSE; }
+BOOL CWinThread::OnIdle(LONG)
+{
+    return FALSE;
+}
 
 BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
 {
@@ -128,7 +151,10 @@ int CWinThread::Run()
     }
 }
 
-int CWinThread::ExitInstance() { return m_nExitCode; }
+int CWinThread::ExitInstance()
+{
+    return m_nExitCode;
+}
 
 CWnd* CWinThread::GetMainWnd()
 {
@@ -140,8 +166,12 @@ CWnd* CWinThread::GetMainWnd()
 // ---- CWinApp ---------------------------------------------------------------
 
 CWinApp::CWinApp(LPCSTR lpszAppName)
-    : m_hInstance(ModuleOf(this)), m_hPrevInstance(nullptr), m_lpCmdLine(nullptr), m_nCmdShow(SW_SHOWNORMAL),
-      m_pszAppName(nullptr), m_pszExeName(nullptr)
+    : m_hInstance(ModuleOf(this)),
+      m_hPrevInstance(nullptr),
+      m_lpCmdLine(nullptr),
+      m_nCmdShow(SW_SHOWNORMAL),
+      m_pszAppName(nullptr),
+      m_pszExeName(nullptr)
 {
     const bool inProgram = m_hInstance == GetModuleHandleA(nullptr);
     if (!s_app.app || (inProgram && !s_app.appInProgram)) {
@@ -174,13 +204,31 @@ CWinApp::~CWinApp()
     }
 }
 
-BOOL CWinApp::InitApplication() { return TRUE; }
-BOOL CWinApp::InitInstance() { return TRUE; }
-int CWinApp::ExitInstance() { return m_nExitCode; }
-int CWinApp::Run() { return CWinThread::Run(); }
+BOOL CWinApp::InitApplication()
+{
+    return TRUE;
+}
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
+int CWinApp::ExitInstance()
+{
+    return m_nExitCode;
+}
+int CWinApp::Run()
+{
+    return CWinThread::Run();
+}
 
-HCURSOR CWinApp::LoadStandardCursor(LPCSTR lpszCursorName) const { return ::LoadCursorA(nullptr, lpszCursorName); }
-HICON CWinApp::LoadStandardIcon(LPCSTR lpszIconName) const { return ::LoadIconA(nullptr, lpszIconName); }
+HCURSOR CWinApp::LoadStandardCursor(LPCSTR lpszCursorName) const
+{
+    return ::LoadCursorA(nullptr, lpszCursorName);
+}
+HICON CWinApp::LoadStandardIcon(LPCSTR lpszIconName) const
+{
+    return ::LoadIconA(nullptr, lpszIconName);
+}
 HICON CWinApp::LoadIcon(UINT nIDResource) const
 {
     LPCSTR name = MAKEINTRESOURCEA(nIDResource);
@@ -190,7 +238,10 @@ HICON CWinApp::LoadIcon(UINT nIDResource) const
 
 // ---- free functions ----------------------------------------------------------
 
-CWinApp* AfxGetApp() { return s_app.app; }
+CWinApp* AfxGetApp()
+{
+    return s_app.app;
+}
 
 CWinThread* AfxGetThread()
 {
@@ -206,7 +257,10 @@ CWnd* AfxGetMainWnd()
     return s_app.app ? s_app.app->m_pMainWnd : nullptr;
 }
 
-LPCSTR AfxGetAppName() { return s_app.app ? s_app.app->m_pszAppName : ""; }
+LPCSTR AfxGetAppName()
+{
+    return s_app.app ? s_app.app->m_pszAppName : "";
+}
 
 CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority, UINT nStackSize,
                            DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs)

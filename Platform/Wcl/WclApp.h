@@ -17,8 +17,7 @@ public:
     ~CWinThread() override;  // closes the thread handle
 
     // Starts the thread (suspended when asked); FALSE when it could not.
-    BOOL CreateThread(DWORD dwCreateFlags = 0, UINT nStackSize = 0,
-                      LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
+    BOOL CreateThread(DWORD dwCreateFlags = 0, UINT nStackSize = 0, LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
     DWORD ResumeThread();
     DWORD SuspendThread();
     BOOL SetThreadPriority(int nPriority);
@@ -88,9 +87,8 @@ WCL_API CWnd* AfxGetMainWnd();
 WCL_API LPCSTR AfxGetAppName();
 
 // Starts pfn(pParam) on a new thread; NULL when it could not be started.
-WCL_API CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam,
-                                   int nPriority = THREAD_PRIORITY_NORMAL, UINT nStackSize = 0,
-                                   DWORD dwCreateFlags = 0,
+WCL_API CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority = THREAD_PRIORITY_NORMAL,
+                                   UINT nStackSize = 0, DWORD dwCreateFlags = 0,
                                    LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
 
 // A message box owned by the main window, with the application's name as caption.

@@ -26,7 +26,10 @@ public:
 
     // Out-of-range reads give a default value instead of undefined behaviour.
     TYPE GetAt(INT_PTR i) const { return Valid(i) ? m_items[(size_t)i] : TYPE(); }
-    void SetAt(INT_PTR i, ARG_TYPE e) { if (Valid(i)) m_items[(size_t)i] = e; }
+    void SetAt(INT_PTR i, ARG_TYPE e)
+    {
+        if (Valid(i)) m_items[(size_t)i] = e;
+    }
     TYPE& ElementAt(INT_PTR i) { return m_items[(size_t)i]; }
     const TYPE& ElementAt(INT_PTR i) const { return m_items[(size_t)i]; }
     TYPE& operator[](INT_PTR i) { return m_items[(size_t)i]; }
@@ -34,24 +37,35 @@ public:
     TYPE* GetData() { return m_items.empty() ? nullptr : m_items.data(); }
     const TYPE* GetData() const { return m_items.empty() ? nullptr : m_items.data(); }
 
-    void SetAtGrow(INT_PTR i, ARG_TYPE e) {
+    void SetAtGrow(INT_PTR i, ARG_TYPE e)
+    {
         if (i < 0) return;
         if ((size_t)i >= m_items.size()) m_items.resize((size_t)i + 1);
         m_items[(size_t)i] = e;
     }
-    INT_PTR Add(ARG_TYPE e) { m_items.push_back(e); return GetUpperBound(); }
-    INT_PTR Append(const CArray& src) {
+    INT_PTR Add(ARG_TYPE e)
+    {
+        m_items.push_back(e);
+        return GetUpperBound();
+    }
+    INT_PTR Append(const CArray& src)
+    {
         INT_PTR old = GetSize();
         m_items.insert(m_items.end(), src.m_items.begin(), src.m_items.end());
         return old;
     }
-    void Copy(const CArray& src) { if (&src != this) m_items = src.m_items; }
-    void InsertAt(INT_PTR i, ARG_TYPE e, INT_PTR nCount = 1) {
+    void Copy(const CArray& src)
+    {
+        if (&src != this) m_items = src.m_items;
+    }
+    void InsertAt(INT_PTR i, ARG_TYPE e, INT_PTR nCount = 1)
+    {
         if (i < 0 || nCount <= 0) return;
         if ((size_t)i > m_items.size()) m_items.resize((size_t)i);
         m_items.insert(m_items.begin() + i, (size_t)nCount, e);
     }
-    void RemoveAt(INT_PTR i, INT_PTR nCount = 1) {
+    void RemoveAt(INT_PTR i, INT_PTR nCount = 1)
+    {
         if (!Valid(i) || nCount <= 0) return;
         if (nCount > GetSize() - i) nCount = GetSize() - i;
         m_items.erase(m_items.begin() + i, m_items.begin() + i + nCount);
@@ -93,72 +107,129 @@ public:
     TYPE& GetTail() { return m_pTail->data; }
     const TYPE& GetTail() const { return m_pTail->data; }
 
-    TYPE RemoveHead() { TYPE v = m_pHead->data; FreeNode(m_pHead); return v; }
-    TYPE RemoveTail() { TYPE v = m_pTail->data; FreeNode(m_pTail); return v; }
+    TYPE RemoveHead()
+    {
+        TYPE v = m_pHead->data;
+        FreeNode(m_pHead);
+        return v;
+    }
+    TYPE RemoveTail()
+    {
+        TYPE v = m_pTail->data;
+        FreeNode(m_pTail);
+        return v;
+    }
 
-    POSITION AddHead(ARG_TYPE e) {
+    POSITION AddHead(ARG_TYPE e)
+    {
         Node* n = new Node{m_pHead, nullptr, e};
-        if (m_pHead) m_pHead->pPrev = n; else m_pTail = n;
+        if (m_pHead)
+            m_pHead->pPrev = n;
+        else
+            m_pTail = n;
         m_pHead = n;
         ++m_nCount;
         return Pos(n);
     }
-    POSITION AddTail(ARG_TYPE e) {
+    POSITION AddTail(ARG_TYPE e)
+    {
         Node* n = new Node{nullptr, m_pTail, e};
-        if (m_pTail) m_pTail->pNext = n; else m_pHead = n;
+        if (m_pTail)
+            m_pTail->pNext = n;
+        else
+            m_pHead = n;
         m_pTail = n;
         ++m_nCount;
         return Pos(n);
     }
-    void AddTail(CList* pNewList) {
+    void AddTail(CList* pNewList)
+    {
         if (!pNewList) return;
         for (Node* n = pNewList->m_pHead; n; n = n->pNext) AddTail(n->data);
     }
-    void RemoveAll() {
+    void RemoveAll()
+    {
         Node* n = m_pHead;
-        while (n) { Node* next = n->pNext; delete n; n = next; }
+        while (n) {
+            Node* next = n->pNext;
+            delete n;
+            n = next;
+        }
         m_pHead = m_pTail = nullptr;
         m_nCount = 0;
     }
 
     POSITION GetHeadPosition() const { return Pos(m_pHead); }
     POSITION GetTailPosition() const { return Pos(m_pTail); }
-    TYPE& GetNext(POSITION& rPos) { Node* n = NodeOf(rPos); rPos = Pos(n->pNext); return n->data; }
-    const TYPE& GetNext(POSITION& rPos) const { Node* n = NodeOf(rPos); rPos = Pos(n->pNext); return n->data; }
-    TYPE& GetPrev(POSITION& rPos) { Node* n = NodeOf(rPos); rPos = Pos(n->pPrev); return n->data; }
-    const TYPE& GetPrev(POSITION& rPos) const { Node* n = NodeOf(rPos); rPos = Pos(n->pPrev); return n->data; }
+    TYPE& GetNext(POSITION& rPos)
+    {
+        Node* n = NodeOf(rPos);
+        rPos = Pos(n->pNext);
+        return n->data;
+    }
+    const TYPE& GetNext(POSITION& rPos) const
+    {
+        Node* n = NodeOf(rPos);
+        rPos = Pos(n->pNext);
+        return n->data;
+    }
+    TYPE& GetPrev(POSITION& rPos)
+    {
+        Node* n = NodeOf(rPos);
+        rPos = Pos(n->pPrev);
+        return n->data;
+    }
+    const TYPE& GetPrev(POSITION& rPos) const
+    {
+        Node* n = NodeOf(rPos);
+        rPos = Pos(n->pPrev);
+        return n->data;
+    }
     TYPE& GetAt(POSITION pos) { return NodeOf(pos)->data; }
     const TYPE& GetAt(POSITION pos) const { return NodeOf(pos)->data; }
     void SetAt(POSITION pos, ARG_TYPE e) { NodeOf(pos)->data = e; }
-    void RemoveAt(POSITION pos) { if (pos) FreeNode(NodeOf(pos)); }
+    void RemoveAt(POSITION pos)
+    {
+        if (pos) FreeNode(NodeOf(pos));
+    }
 
-    POSITION InsertBefore(POSITION pos, ARG_TYPE e) {
+    POSITION InsertBefore(POSITION pos, ARG_TYPE e)
+    {
         if (!pos) return AddHead(e);
         Node* at = NodeOf(pos);
         Node* n = new Node{at, at->pPrev, e};
-        if (at->pPrev) at->pPrev->pNext = n; else m_pHead = n;
+        if (at->pPrev)
+            at->pPrev->pNext = n;
+        else
+            m_pHead = n;
         at->pPrev = n;
         ++m_nCount;
         return Pos(n);
     }
-    POSITION InsertAfter(POSITION pos, ARG_TYPE e) {
+    POSITION InsertAfter(POSITION pos, ARG_TYPE e)
+    {
         if (!pos) return AddTail(e);
         Node* at = NodeOf(pos);
         Node* n = new Node{at->pNext, at, e};
-        if (at->pNext) at->pNext->pPrev = n; else m_pTail = n;
+        if (at->pNext)
+            at->pNext->pPrev = n;
+        else
+            m_pTail = n;
         at->pNext = n;
         ++m_nCount;
         return Pos(n);
     }
 
-    POSITION Find(ARG_TYPE value, POSITION startAfter = nullptr) const {
+    POSITION Find(ARG_TYPE value, POSITION startAfter = nullptr) const
+    {
         Node* n = startAfter ? NodeOf(startAfter)->pNext : m_pHead;
         for (; n; n = n->pNext) {
             if (n->data == value) return Pos(n);
         }
         return nullptr;
     }
-    POSITION FindIndex(INT_PTR nIndex) const {
+    POSITION FindIndex(INT_PTR nIndex) const
+    {
         if (nIndex < 0 || nIndex >= m_nCount) return nullptr;
         Node* n = m_pHead;
         while (nIndex-- > 0) n = n->pNext;
@@ -168,9 +239,16 @@ public:
 private:
     static POSITION Pos(Node* n) { return reinterpret_cast<POSITION>(n); }
     static Node* NodeOf(POSITION p) { return reinterpret_cast<Node*>(p); }
-    void FreeNode(Node* n) {
-        if (n->pPrev) n->pPrev->pNext = n->pNext; else m_pHead = n->pNext;
-        if (n->pNext) n->pNext->pPrev = n->pPrev; else m_pTail = n->pPrev;
+    void FreeNode(Node* n)
+    {
+        if (n->pPrev)
+            n->pPrev->pNext = n->pNext;
+        else
+            m_pHead = n->pNext;
+        if (n->pNext)
+            n->pNext->pPrev = n->pPrev;
+        else
+            m_pTail = n->pPrev;
         delete n;
         --m_nCount;
     }
@@ -197,20 +275,23 @@ public:
     INT_PTR GetSize() const { return GetCount(); }
     BOOL IsEmpty() const { return m_items.empty(); }
 
-    BOOL Lookup(ARG_KEY key, VALUE& rValue) const {
+    BOOL Lookup(ARG_KEY key, VALUE& rValue) const
+    {
         INT_PTR i = IndexOf(key);
         if (i < 0) return FALSE;
         rValue = m_items[(size_t)i].second;
         return TRUE;
     }
-    VALUE& operator[](ARG_KEY key) {
+    VALUE& operator[](ARG_KEY key)
+    {
         INT_PTR i = IndexOf(key);
         if (i >= 0) return m_items[(size_t)i].second;
         m_items.emplace_back(KEY(key), VALUE());
         return m_items.back().second;
     }
     void SetAt(ARG_KEY key, ARG_VALUE value) { (*this)[key] = value; }
-    BOOL RemoveKey(ARG_KEY key) {
+    BOOL RemoveKey(ARG_KEY key)
+    {
         INT_PTR i = IndexOf(key);
         if (i < 0) return FALSE;
         m_items.erase(m_items.begin() + i);
@@ -219,19 +300,22 @@ public:
     void RemoveAll() { m_items.clear(); }
 
     // Positions are 1-based indexes, so NULL ends the walk.
-    POSITION GetStartPosition() const {
-        return m_items.empty() ? nullptr : reinterpret_cast<POSITION>((INT_PTR)1);
-    }
-    void GetNextAssoc(POSITION& rPos, KEY& rKey, VALUE& rValue) const {
+    POSITION GetStartPosition() const { return m_items.empty() ? nullptr : reinterpret_cast<POSITION>((INT_PTR)1); }
+    void GetNextAssoc(POSITION& rPos, KEY& rKey, VALUE& rValue) const
+    {
         INT_PTR i = reinterpret_cast<INT_PTR>(rPos) - 1;
-        if (i < 0 || i >= GetCount()) { rPos = nullptr; return; }
+        if (i < 0 || i >= GetCount()) {
+            rPos = nullptr;
+            return;
+        }
         rKey = m_items[(size_t)i].first;
         rValue = m_items[(size_t)i].second;
         rPos = (i + 1 < GetCount()) ? reinterpret_cast<POSITION>(i + 2) : nullptr;
     }
 
 private:
-    INT_PTR IndexOf(ARG_KEY key) const {
+    INT_PTR IndexOf(ARG_KEY key) const
+    {
         for (size_t i = 0; i < m_items.size(); ++i) {
             if (m_items[i].first == key) return (INT_PTR)i;
         }

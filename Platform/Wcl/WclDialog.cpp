@@ -64,11 +64,15 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDCANCEL, OnCancel)
 END_MESSAGE_MAP()
 
-CDialog::CDialog() : m_lpszTemplateName(nullptr), m_nIDHelp(0), m_pParentWnd(nullptr), m_bModal(FALSE) {}
+CDialog::CDialog() : m_lpszTemplateName(nullptr), m_nIDHelp(0), m_pParentWnd(nullptr), m_bModal(FALSE)
+{
+}
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)), m_nIDHelp(nIDTemplate),
-      m_pParentWnd(pParentWnd), m_bModal(FALSE)
+    : m_lpszTemplateName(MAKEINTRESOURCEA(nIDTemplate)),
+      m_nIDHelp(nIDTemplate),
+      m_pParentWnd(pParentWnd),
+      m_bModal(FALSE)
 {
 }
 
@@ -77,7 +81,9 @@ CDialog::CDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd)
 {
 }
 
-CDialog::~CDialog() {}
+CDialog::~CDialog()
+{
+}
 
 BOOL CDialog::FindTemplate(LPCSTR lpszName, LPCDLGTEMPLATEA* ppTemplate, HINSTANCE* phInst) const
 {
@@ -134,8 +140,8 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd,
     }
     m_bModal = FALSE;
     HookWindowCreate(this);
-    HWND h = ::CreateDialogIndirectParamA(hInst ? hInst : AfxGetInstanceHandle(), lpDialogTemplate,
-                                          hParent, &CDialog::WclDlgProc, (LPARAM)this);
+    HWND h = ::CreateDialogIndirectParamA(hInst ? hInst : AfxGetInstanceHandle(), lpDialogTemplate, hParent,
+                                          &CDialog::WclDlgProc, (LPARAM)this);
     UnhookWindowCreate();
     return h != nullptr;
 }
@@ -143,7 +149,10 @@ BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd,
 // The dialog's window procedure is this layer's (linked at creation), so
 // every message already went through the map; the dialog procedure only
 // lets the dialog manager do its default work.
-INT_PTR CALLBACK CDialog::WclDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR CALLBACK CDialog::WclDlgProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
 {
@@ -168,9 +177,15 @@ void CDialog::OnOK()
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
 
-BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) { return CWnd::OnCommand(wParam, lParam); }
+BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    return CWnd::OnCommand(wParam, lParam);
+}
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 {
@@ -180,14 +195,26 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
     return ::IsDialogMessageA(m_hWnd, pMsg);
 }
 
-void CDialog::NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
-void CDialog::PrevDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
+void CDialog::NextDlgCtrl() const
+{
+    ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0);
+}
+void CDialog::PrevDlgCtrl() const
+{
+    ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 1, 0);
+}
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
 {
     if (pWndCtrl) ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, (WPARAM)pWndCtrl->m_hWnd, 1);
 }
-void CDialog::SetDefID(UINT nID) { ::SendMessageA(m_hWnd, DM_SETDEFID, nID, 0); }
-DWORD CDialog::GetDefID() const { return (DWORD)::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0); }
+void CDialog::SetDefID(UINT nID)
+{
+    ::SendMessageA(m_hWnd, DM_SETDEFID, nID, 0);
+}
+DWORD CDialog::GetDefID() const
+{
+    return (DWORD)::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0);
+}
 
 // ---- data exchange -------------------------------------------------------
 
@@ -212,7 +239,10 @@ HWND CDataExchange::PrepareCtrl(int nIDC)
     return h;
 }
 
-HWND CDataExchange::PrepareEditCtrl(int nIDC) { return PrepareCtrl(nIDC); }
+HWND CDataExchange::PrepareEditCtrl(int nIDC)
+{
+    return PrepareCtrl(nIDC);
+}
 
 void CDataExchange::Fail()
 {
@@ -262,8 +292,10 @@ static void ExchangeNumber(CDataExchange* pDX, int nIDC, T& value, bool bSigned,
         value = (T)v;
     } else {
         char buf[32];
-        if (bSigned) wsprintfA(buf, "%ld", (long)value);
-        else wsprintfA(buf, "%lu", (unsigned long)value);
+        if (bSigned)
+            wsprintfA(buf, "%ld", (long)value);
+        else
+            wsprintfA(buf, "%lu", (unsigned long)value);
         ::SetWindowTextA(h, buf);
     }
 }
@@ -273,8 +305,10 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
     if (!pDX || pDX->m_bFailed) return;
     HWND h = pDX->PrepareEditCtrl(nIDC);
     if (!h) return;
-    if (pDX->m_bSaveAndValidate) value = WindowText(h);
-    else ::SetWindowTextA(h, value);
+    if (pDX->m_bSaveAndValidate)
+        value = WindowText(h);
+    else
+        ::SetWindowTextA(h, value);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
@@ -340,8 +374,10 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
     if (!pDX || pDX->m_bFailed) return;
     HWND h = pDX->PrepareCtrl(nIDC);
     if (!h) return;
-    if (pDX->m_bSaveAndValidate) index = (int)::SendMessageA(h, CB_GETCURSEL, 0, 0);
-    else ::SendMessageA(h, CB_SETCURSEL, (WPARAM)index, 0);
+    if (pDX->m_bSaveAndValidate)
+        index = (int)::SendMessageA(h, CB_GETCURSEL, 0, 0);
+    else
+        ::SendMessageA(h, CB_SETCURSEL, (WPARAM)index, 0);
 }
 
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
@@ -349,8 +385,10 @@ void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
     if (!pDX || pDX->m_bFailed) return;
     HWND h = pDX->PrepareCtrl(nIDC);
     if (!h) return;
-    if (pDX->m_bSaveAndValidate) index = (int)::SendMessageA(h, LB_GETCURSEL, 0, 0);
-    else ::SendMessageA(h, LB_SETCURSEL, (WPARAM)index, 0);
+    if (pDX->m_bSaveAndValidate)
+        index = (int)::SendMessageA(h, LB_GETCURSEL, 0, 0);
+    else
+        ::SendMessageA(h, LB_SETCURSEL, (WPARAM)index, 0);
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)

@@ -18,8 +18,7 @@ public:
     // Modeless: TRUE when the dialog window exists.
     virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     virtual BOOL Create(LPCSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
-    BOOL CreateIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd = nullptr,
-                        HINSTANCE hInst = nullptr);
+    BOOL CreateIndirect(LPCDLGTEMPLATEA lpDialogTemplate, CWnd* pParentWnd = nullptr, HINSTANCE hInst = nullptr);
 
     // Ends a modal dialog with the code; hides a modeless one (its owner
     // destroys it), as the usual behaviour is.

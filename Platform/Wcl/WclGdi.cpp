@@ -15,7 +15,11 @@ public:
 
 class NonOwningDC : public CDC {
 public:
-    ~NonOwningDC() override { m_hDC = nullptr; m_bOwnsDC = FALSE; }
+    ~NonOwningDC() override
+    {
+        m_hDC = nullptr;
+        m_bOwnsDC = FALSE;
+    }
 };
 
 // FromHandle wrappers: a small per-thread ring, reused by handle.
@@ -86,7 +90,10 @@ BOOL CGdiObject::CreateStockObject(int nIndex)
 
 // ---- CBitmap -------------------------------------------------------------
 
-CBitmap* CBitmap::FromHandle(HBITMAP hBitmap) { return PoolFor<NonOwning<CBitmap>>(hBitmap); }
+CBitmap* CBitmap::FromHandle(HBITMAP hBitmap)
+{
+    return PoolFor<NonOwning<CBitmap>>(hBitmap);
+}
 
 BOOL CBitmap::LoadBitmap(LPCSTR lpszResourceName)
 {
@@ -95,7 +102,10 @@ BOOL CBitmap::LoadBitmap(LPCSTR lpszResourceName)
     return Attach(::LoadBitmapA(hInst, lpszResourceName));
 }
 
-BOOL CBitmap::LoadBitmap(UINT nIDResource) { return LoadBitmap(MAKEINTRESOURCEA(nIDResource)); }
+BOOL CBitmap::LoadBitmap(UINT nIDResource)
+{
+    return LoadBitmap(MAKEINTRESOURCEA(nIDResource));
+}
 
 BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits)
 {
@@ -113,7 +123,10 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
     return Attach(::CreateCompatibleBitmap(pDC->m_hDC, nWidth, nHeight));
 }
 
-int CBitmap::GetBitmap(BITMAP* pBitMap) const { return GetObject(sizeof(BITMAP), pBitMap); }
+int CBitmap::GetBitmap(BITMAP* pBitMap) const
+{
+    return GetObject(sizeof(BITMAP), pBitMap);
+}
 
 CSize CBitmap::GetBitmapDimension() const
 {
@@ -124,33 +137,52 @@ CSize CBitmap::GetBitmapDimension() const
 
 // ---- CBrush, CPen, CFont, CRgn, CPalette ---------------------------------
 
-CBrush::CBrush(COLORREF crColor) { CreateSolidBrush(crColor); }
-CBrush* CBrush::FromHandle(HBRUSH hBrush) { return PoolFor<NonOwning<CBrush>>(hBrush); }
-BOOL CBrush::CreateSolidBrush(COLORREF crColor) { return Attach(::CreateSolidBrush(crColor)); }
+CBrush::CBrush(COLORREF crColor)
+{
+    CreateSolidBrush(crColor);
+}
+CBrush* CBrush::FromHandle(HBRUSH hBrush)
+{
+    return PoolFor<NonOwning<CBrush>>(hBrush);
+}
+BOOL CBrush::CreateSolidBrush(COLORREF crColor)
+{
+    return Attach(::CreateSolidBrush(crColor));
+}
 BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap)
 {
     if (!pBitmap || !pBitmap->m_hObject) return FALSE;
     return Attach(::CreatePatternBrush((HBITMAP)pBitmap->m_hObject));
 }
-BOOL CBrush::CreateSysColorBrush(int nIndex) { return Attach(::GetSysColorBrush(nIndex)); }
+BOOL CBrush::CreateSysColorBrush(int nIndex)
+{
+    return Attach(::GetSysColorBrush(nIndex));
+}
 
-CPen::CPen(int nPenStyle, int nWidth, COLORREF crColor) { CreatePen(nPenStyle, nWidth, crColor); }
-CPen* CPen::FromHandle(HPEN hPen) { return PoolFor<NonOwning<CPen>>(hPen); }
+CPen::CPen(int nPenStyle, int nWidth, COLORREF crColor)
+{
+    CreatePen(nPenStyle, nWidth, crColor);
+}
+CPen* CPen::FromHandle(HPEN hPen)
+{
+    return PoolFor<NonOwning<CPen>>(hPen);
+}
 BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor)
 {
     return Attach(::CreatePen(nPenStyle, nWidth, crColor));
 }
 
-CFont* CFont::FromHandle(HFONT hFont) { return PoolFor<NonOwning<CFont>>(hFont); }
-
-BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight,
-                       BYTE bItalic, BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet,
-                       BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality,
-                       BYTE nPitchAndFamily, LPCSTR lpszFacename)
+CFont* CFont::FromHandle(HFONT hFont)
 {
-    return Attach(::CreateFontA(nHeight, nWidth, nEscapement, nOrientation, nWeight, bItalic,
-                                bUnderline, cStrikeOut, nCharSet, nOutPrecision, nClipPrecision,
-                                nQuality, nPitchAndFamily, lpszFacename));
+    return PoolFor<NonOwning<CFont>>(hFont);
+}
+
+BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
+                       BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
+                       BYTE nQuality, BYTE nPitchAndFamily, LPCSTR lpszFacename)
+{
+    return Attach(::CreateFontA(nHeight, nWidth, nEscapement, nOrientation, nWeight, bItalic, bUnderline, cStrikeOut,
+                                nCharSet, nOutPrecision, nClipPrecision, nQuality, nPitchAndFamily, lpszFacename));
 }
 
 BOOL CFont::CreateFontIndirect(const LOGFONTA* lpLogFont)
@@ -170,16 +202,31 @@ BOOL CFont::CreatePointFont(int nPointSize, LPCSTR lpszFaceName, CDC* pDC)
     return CreateFontIndirect(&lf);
 }
 
-int CFont::GetLogFont(LOGFONTA* pLogFont) const { return GetObject(sizeof(LOGFONTA), pLogFont); }
+int CFont::GetLogFont(LOGFONTA* pLogFont) const
+{
+    return GetObject(sizeof(LOGFONTA), pLogFont);
+}
 
-CRgn* CRgn::FromHandle(HRGN hRgn) { return PoolFor<NonOwning<CRgn>>(hRgn); }
-BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2) { return Attach(::CreateRectRgn(x1, y1, x2, y2)); }
-BOOL CRgn::CreateRectRgnIndirect(LPCRECT lpRect) { return lpRect && Attach(::CreateRectRgnIndirect(lpRect)); }
+CRgn* CRgn::FromHandle(HRGN hRgn)
+{
+    return PoolFor<NonOwning<CRgn>>(hRgn);
+}
+BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2)
+{
+    return Attach(::CreateRectRgn(x1, y1, x2, y2));
+}
+BOOL CRgn::CreateRectRgnIndirect(LPCRECT lpRect)
+{
+    return lpRect && Attach(::CreateRectRgnIndirect(lpRect));
+}
 BOOL CRgn::CreateRoundRectRgn(int x1, int y1, int x2, int y2, int x3, int y3)
 {
     return Attach(::CreateRoundRectRgn(x1, y1, x2, y2, x3, y3));
 }
-BOOL CRgn::CreateEllipticRgn(int x1, int y1, int x2, int y2) { return Attach(::CreateEllipticRgn(x1, y1, x2, y2)); }
+BOOL CRgn::CreateEllipticRgn(int x1, int y1, int x2, int y2)
+{
+    return Attach(::CreateEllipticRgn(x1, y1, x2, y2));
+}
 BOOL CRgn::CreatePolygonRgn(const POINT* lpPoints, int nCount, int nMode)
 {
     return Attach(::CreatePolygonRgn(lpPoints, nCount, nMode));
@@ -187,18 +234,30 @@ BOOL CRgn::CreatePolygonRgn(const POINT* lpPoints, int nCount, int nMode)
 int CRgn::CombineRgn(const CRgn* pRgn1, const CRgn* pRgn2, int nCombineMode)
 {
     if (!m_hObject || !pRgn1) return ERROR;
-    return ::CombineRgn((HRGN)m_hObject, (HRGN)pRgn1->m_hObject,
-                        pRgn2 ? (HRGN)pRgn2->m_hObject : nullptr, nCombineMode);
+    return ::CombineRgn((HRGN)m_hObject, (HRGN)pRgn1->m_hObject, pRgn2 ? (HRGN)pRgn2->m_hObject : nullptr,
+                        nCombineMode);
 }
 int CRgn::CopyRgn(const CRgn* pRgnSrc)
 {
     if (!m_hObject || !pRgnSrc) return ERROR;
     return ::CombineRgn((HRGN)m_hObject, (HRGN)pRgnSrc->m_hObject, nullptr, RGN_COPY);
 }
-BOOL CRgn::PtInRegion(int x, int y) const { return m_hObject && ::PtInRegion((HRGN)m_hObject, x, y); }
-BOOL CRgn::PtInRegion(POINT point) const { return PtInRegion(point.x, point.y); }
-int CRgn::OffsetRgn(int x, int y) { return m_hObject ? ::OffsetRgn((HRGN)m_hObject, x, y) : ERROR; }
-int CRgn::GetRgnBox(LPRECT lpRect) const { return m_hObject ? ::GetRgnBox((HRGN)m_hObject, lpRect) : ERROR; }
+BOOL CRgn::PtInRegion(int x, int y) const
+{
+    return m_hObject && ::PtInRegion((HRGN)m_hObject, x, y);
+}
+BOOL CRgn::PtInRegion(POINT point) const
+{
+    return PtInRegion(point.x, point.y);
+}
+int CRgn::OffsetRgn(int x, int y)
+{
+    return m_hObject ? ::OffsetRgn((HRGN)m_hObject, x, y) : ERROR;
+}
+int CRgn::GetRgnBox(LPRECT lpRect) const
+{
+    return m_hObject ? ::GetRgnBox((HRGN)m_hObject, lpRect) : ERROR;
+}
 BOOL CRgn::EqualRgn(const CRgn* pRgn) const
 {
     return m_hObject && pRgn && ::EqualRgn((HRGN)m_hObject, (HRGN)pRgn->m_hObject);
@@ -208,7 +267,10 @@ void CRgn::SetRectRgn(int x1, int y1, int x2, int y2)
     if (m_hObject) ::SetRectRgn((HRGN)m_hObject, x1, y1, x2, y2);
 }
 
-CPalette* CPalette::FromHandle(HPALETTE hPalette) { return PoolFor<NonOwning<CPalette>>(hPalette); }
+CPalette* CPalette::FromHandle(HPALETTE hPalette)
+{
+    return PoolFor<NonOwning<CPalette>>(hPalette);
+}
 BOOL CPalette::CreatePalette(LPLOGPALETTE lpLogPalette)
 {
     return lpLogPalette && Attach(::CreatePalette(lpLogPalette));
@@ -245,7 +307,9 @@ struct CDC::Temps {
     CFont* For(CFont*, HGDIOBJ h) { return Wrap(fonts, h); }
 };
 
-CDC::CDC() : m_hDC(nullptr), m_bOwnsDC(FALSE), m_pTemps(nullptr) {}
+CDC::CDC() : m_hDC(nullptr), m_bOwnsDC(FALSE), m_pTemps(nullptr)
+{
+}
 
 CDC::~CDC()
 {
@@ -254,7 +318,10 @@ CDC::~CDC()
     delete m_pTemps;
 }
 
-HDC CDC::GetSafeHdc() const { return this ? m_hDC : nullptr; }
+HDC CDC::GetSafeHdc() const
+{
+    return this ? m_hDC : nullptr;
+}
 
 CDC* CDC::FromHandle(HDC hDC)
 {
@@ -382,10 +449,17 @@ CGdiObject* CDC::SelectStockObject(int nIndex)
     Temps* t = TempsOf();
     if (!t || !hOld) return nullptr;
     switch (type) {
-    case OBJ_BRUSH: t->last[Temps::kBrush] = nullptr; return t->For((CBrush*)nullptr, hOld);
-    case OBJ_PEN: t->last[Temps::kPen] = nullptr; return t->For((CPen*)nullptr, hOld);
-    case OBJ_FONT: t->last[Temps::kFont] = nullptr; return t->For((CFont*)nullptr, hOld);
-    default: return nullptr;
+    case OBJ_BRUSH:
+        t->last[Temps::kBrush] = nullptr;
+        return t->For((CBrush*)nullptr, hOld);
+    case OBJ_PEN:
+        t->last[Temps::kPen] = nullptr;
+        return t->For((CPen*)nullptr, hOld);
+    case OBJ_FONT:
+        t->last[Temps::kFont] = nullptr;
+        return t->For((CFont*)nullptr, hOld);
+    default:
+        return nullptr;
     }
 }
 
@@ -397,7 +471,10 @@ CPalette* CDC::SelectPalette(CPalette* pPalette, BOOL bForceBackground)
     return (t && hOld) ? Temps::Wrap(t->palettes, hOld) : nullptr;
 }
 
-UINT CDC::RealizePalette() { return m_hDC ? ::RealizePalette(m_hDC) : 0; }
+UINT CDC::RealizePalette()
+{
+    return m_hDC ? ::RealizePalette(m_hDC) : 0;
+}
 
 CFont* CDC::GetCurrentFont() const
 {
@@ -414,27 +491,27 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     return ::BitBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc, ySrc, dwRop);
 }
 
-BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
-                     int nSrcWidth, int nSrcHeight, DWORD dwRop)
+BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
+                     int nSrcHeight, DWORD dwRop)
 {
-    return ::StretchBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc, ySrc,
-                        nSrcWidth, nSrcHeight, dwRop);
+    return ::StretchBlt(m_hDC, x, y, nWidth, nHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc, ySrc, nSrcWidth,
+                        nSrcHeight, dwRop);
 }
 
-BOOL CDC::TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC,
-                         int xSrc, int ySrc, int nSrcWidth, int nSrcHeight, UINT clrTransparent)
+BOOL CDC::TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc,
+                         int nSrcWidth, int nSrcHeight, UINT clrTransparent)
 {
     if (!pSrcDC) return FALSE;
-    return ::TransparentBlt(m_hDC, xDest, yDest, nDestWidth, nDestHeight, pSrcDC->m_hDC, xSrc, ySrc,
-                            nSrcWidth, nSrcHeight, clrTransparent);
+    return ::TransparentBlt(m_hDC, xDest, yDest, nDestWidth, nDestHeight, pSrcDC->m_hDC, xSrc, ySrc, nSrcWidth,
+                            nSrcHeight, clrTransparent);
 }
 
-BOOL CDC::AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC,
-                     int xSrc, int ySrc, int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend)
+BOOL CDC::AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc,
+                     int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend)
 {
     if (!pSrcDC) return FALSE;
-    return ::AlphaBlend(m_hDC, xDest, yDest, nDestWidth, nDestHeight, pSrcDC->m_hDC, xSrc, ySrc,
-                        nSrcWidth, nSrcHeight, blend);
+    return ::AlphaBlend(m_hDC, xDest, yDest, nDestWidth, nDestHeight, pSrcDC->m_hDC, xSrc, ySrc, nSrcWidth, nSrcHeight,
+                        blend);
 }
 
 BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop)
@@ -442,7 +519,10 @@ BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop)
     return ::PatBlt(m_hDC, x, y, nWidth, nHeight, dwRop);
 }
 
-int CDC::SetStretchBltMode(int nStretchMode) { return ::SetStretchBltMode(m_hDC, nStretchMode); }
+int CDC::SetStretchBltMode(int nStretchMode)
+{
+    return ::SetStretchBltMode(m_hDC, nStretchMode);
+}
 
 void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)
 {
@@ -479,14 +559,38 @@ void CDC::Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRigh
     FillSolidRect(x, y + cy, cx, -1, clrBottomRight);
 }
 
-BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) { return ::Rectangle(m_hDC, x1, y1, x2, y2); }
-BOOL CDC::Rectangle(LPCRECT r) { return r && Rectangle(r->left, r->top, r->right, r->bottom); }
-BOOL CDC::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) { return ::RoundRect(m_hDC, x1, y1, x2, y2, x3, y3); }
-BOOL CDC::RoundRect(LPCRECT r, POINT p) { return r && RoundRect(r->left, r->top, r->right, r->bottom, p.x, p.y); }
-BOOL CDC::Ellipse(int x1, int y1, int x2, int y2) { return ::Ellipse(m_hDC, x1, y1, x2, y2); }
-BOOL CDC::Ellipse(LPCRECT r) { return r && Ellipse(r->left, r->top, r->right, r->bottom); }
-BOOL CDC::Polygon(const POINT* lpPoints, int nCount) { return ::Polygon(m_hDC, lpPoints, nCount); }
-BOOL CDC::Polyline(const POINT* lpPoints, int nCount) { return ::Polyline(m_hDC, lpPoints, nCount); }
+BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
+{
+    return ::Rectangle(m_hDC, x1, y1, x2, y2);
+}
+BOOL CDC::Rectangle(LPCRECT r)
+{
+    return r && Rectangle(r->left, r->top, r->right, r->bottom);
+}
+BOOL CDC::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3)
+{
+    return ::RoundRect(m_hDC, x1, y1, x2, y2, x3, y3);
+}
+BOOL CDC::RoundRect(LPCRECT r, POINT p)
+{
+    return r && RoundRect(r->left, r->top, r->right, r->bottom, p.x, p.y);
+}
+BOOL CDC::Ellipse(int x1, int y1, int x2, int y2)
+{
+    return ::Ellipse(m_hDC, x1, y1, x2, y2);
+}
+BOOL CDC::Ellipse(LPCRECT r)
+{
+    return r && Ellipse(r->left, r->top, r->right, r->bottom);
+}
+BOOL CDC::Polygon(const POINT* lpPoints, int nCount)
+{
+    return ::Polygon(m_hDC, lpPoints, nCount);
+}
+BOOL CDC::Polyline(const POINT* lpPoints, int nCount)
+{
+    return ::Polyline(m_hDC, lpPoints, nCount);
+}
 
 CPoint CDC::MoveTo(int x, int y)
 {
@@ -495,11 +599,26 @@ CPoint CDC::MoveTo(int x, int y)
     return CPoint(old);
 }
 
-CPoint CDC::MoveTo(POINT point) { return MoveTo(point.x, point.y); }
-BOOL CDC::LineTo(int x, int y) { return ::LineTo(m_hDC, x, y); }
-BOOL CDC::LineTo(POINT point) { return LineTo(point.x, point.y); }
-COLORREF CDC::SetPixel(int x, int y, COLORREF crColor) { return ::SetPixel(m_hDC, x, y, crColor); }
-COLORREF CDC::GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
+CPoint CDC::MoveTo(POINT point)
+{
+    return MoveTo(point.x, point.y);
+}
+BOOL CDC::LineTo(int x, int y)
+{
+    return ::LineTo(m_hDC, x, y);
+}
+BOOL CDC::LineTo(POINT point)
+{
+    return LineTo(point.x, point.y);
+}
+COLORREF CDC::SetPixel(int x, int y, COLORREF crColor)
+{
+    return ::SetPixel(m_hDC, x, y, crColor);
+}
+COLORREF CDC::GetPixel(int x, int y) const
+{
+    return ::GetPixel(m_hDC, x, y);
+}
 
 BOOL CDC::FillRgn(CRgn* pRgn, CBrush* pBrush)
 {
@@ -508,20 +627,31 @@ BOOL CDC::FillRgn(CRgn* pRgn, CBrush* pBrush)
 
 BOOL CDC::FrameRgn(CRgn* pRgn, CBrush* pBrush, int nWidth, int nHeight)
 {
-    return pRgn && pBrush &&
-           ::FrameRgn(m_hDC, (HRGN)pRgn->m_hObject, (HBRUSH)pBrush->m_hObject, nWidth, nHeight);
+    return pRgn && pBrush && ::FrameRgn(m_hDC, (HRGN)pRgn->m_hObject, (HBRUSH)pBrush->m_hObject, nWidth, nHeight);
 }
 
-BOOL CDC::DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
-BOOL CDC::DrawFocusRect(LPCRECT lpRect) { return ::DrawFocusRect(m_hDC, lpRect); }
-BOOL CDC::DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags) { return ::DrawEdge(m_hDC, lpRect, nEdge, nFlags); }
+BOOL CDC::DrawIcon(int x, int y, HICON hIcon)
+{
+    return ::DrawIcon(m_hDC, x, y, hIcon);
+}
+BOOL CDC::DrawFocusRect(LPCRECT lpRect)
+{
+    return ::DrawFocusRect(m_hDC, lpRect);
+}
+BOOL CDC::DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags)
+{
+    return ::DrawEdge(m_hDC, lpRect, nEdge, nFlags);
+}
 
 BOOL CDC::TextOut(int x, int y, LPCSTR lpszString, int nCount)
 {
     return ::TextOutA(m_hDC, x, y, lpszString, nCount);
 }
 
-BOOL CDC::TextOut(int x, int y, const CString& str) { return TextOut(x, y, str, str.GetLength()); }
+BOOL CDC::TextOut(int x, int y, const CString& str)
+{
+    return TextOut(x, y, str, str.GetLength());
+}
 
 int CDC::DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
 {
@@ -533,8 +663,7 @@ int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
     return DrawText(str, str.GetLength(), lpRect, nFormat);
 }
 
-BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, UINT nCount,
-                     LPINT lpDxWidths)
+BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, UINT nCount, LPINT lpDxWidths)
 {
     return ::ExtTextOutA(m_hDC, x, y, nOptions, lpRect, lpszString, nCount, lpDxWidths);
 }
@@ -551,17 +680,50 @@ CSize CDC::GetTextExtent(LPCSTR lpszString, int nCount) const
     return CSize(s);
 }
 
-CSize CDC::GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
-BOOL CDC::GetTextMetrics(LPTEXTMETRICA lpMetrics) const { return ::GetTextMetricsA(m_hDC, lpMetrics); }
-COLORREF CDC::SetTextColor(COLORREF crColor) { return ::SetTextColor(m_hDC, crColor); }
-COLORREF CDC::GetTextColor() const { return ::GetTextColor(m_hDC); }
-COLORREF CDC::SetBkColor(COLORREF crColor) { return ::SetBkColor(m_hDC, crColor); }
-COLORREF CDC::GetBkColor() const { return ::GetBkColor(m_hDC); }
-int CDC::SetBkMode(int nBkMode) { return ::SetBkMode(m_hDC, nBkMode); }
-int CDC::GetBkMode() const { return ::GetBkMode(m_hDC); }
-UINT CDC::SetTextAlign(UINT nFlags) { return ::SetTextAlign(m_hDC, nFlags); }
-int CDC::SetROP2(int nDrawMode) { return ::SetROP2(m_hDC, nDrawMode); }
-int CDC::SetMapMode(int nMapMode) { return ::SetMapMode(m_hDC, nMapMode); }
+CSize CDC::GetTextExtent(const CString& str) const
+{
+    return GetTextExtent(str, str.GetLength());
+}
+BOOL CDC::GetTextMetrics(LPTEXTMETRICA lpMetrics) const
+{
+    return ::GetTextMetricsA(m_hDC, lpMetrics);
+}
+COLORREF CDC::SetTextColor(COLORREF crColor)
+{
+    return ::SetTextColor(m_hDC, crColor);
+}
+COLORREF CDC::GetTextColor() const
+{
+    return ::GetTextColor(m_hDC);
+}
+COLORREF CDC::SetBkColor(COLORREF crColor)
+{
+    return ::SetBkColor(m_hDC, crColor);
+}
+COLORREF CDC::GetBkColor() const
+{
+    return ::GetBkColor(m_hDC);
+}
+int CDC::SetBkMode(int nBkMode)
+{
+    return ::SetBkMode(m_hDC, nBkMode);
+}
+int CDC::GetBkMode() const
+{
+    return ::GetBkMode(m_hDC);
+}
+UINT CDC::SetTextAlign(UINT nFlags)
+{
+    return ::SetTextAlign(m_hDC, nFlags);
+}
+int CDC::SetROP2(int nDrawMode)
+{
+    return ::SetROP2(m_hDC, nDrawMode);
+}
+int CDC::SetMapMode(int nMapMode)
+{
+    return ::SetMapMode(m_hDC, nMapMode);
+}
 
 CPoint CDC::SetViewportOrg(int x, int y)
 {
@@ -584,19 +746,46 @@ CPoint CDC::GetViewportOrg() const
     return CPoint(p);
 }
 
-int CDC::SelectClipRgn(CRgn* pRgn) { return ::SelectClipRgn(m_hDC, pRgn ? (HRGN)pRgn->m_hObject : nullptr); }
+int CDC::SelectClipRgn(CRgn* pRgn)
+{
+    return ::SelectClipRgn(m_hDC, pRgn ? (HRGN)pRgn->m_hObject : nullptr);
+}
 int CDC::SelectClipRgn(CRgn* pRgn, int nMode)
 {
     return ::ExtSelectClipRgn(m_hDC, pRgn ? (HRGN)pRgn->m_hObject : nullptr, nMode);
 }
-int CDC::IntersectClipRect(int x1, int y1, int x2, int y2) { return ::IntersectClipRect(m_hDC, x1, y1, x2, y2); }
-int CDC::IntersectClipRect(LPCRECT r) { return r ? IntersectClipRect(r->left, r->top, r->right, r->bottom) : ERROR; }
-int CDC::ExcludeClipRect(int x1, int y1, int x2, int y2) { return ::ExcludeClipRect(m_hDC, x1, y1, x2, y2); }
-int CDC::ExcludeClipRect(LPCRECT r) { return r ? ExcludeClipRect(r->left, r->top, r->right, r->bottom) : ERROR; }
-int CDC::GetClipBox(LPRECT lpRect) const { return ::GetClipBox(m_hDC, lpRect); }
-int CDC::GetDeviceCaps(int nIndex) const { return ::GetDeviceCaps(m_hDC, nIndex); }
-int CDC::SaveDC() { return ::SaveDC(m_hDC); }
-BOOL CDC::RestoreDC(int nSavedDC) { return ::RestoreDC(m_hDC, nSavedDC); }
+int CDC::IntersectClipRect(int x1, int y1, int x2, int y2)
+{
+    return ::IntersectClipRect(m_hDC, x1, y1, x2, y2);
+}
+int CDC::IntersectClipRect(LPCRECT r)
+{
+    return r ? IntersectClipRect(r->left, r->top, r->right, r->bottom) : ERROR;
+}
+int CDC::ExcludeClipRect(int x1, int y1, int x2, int y2)
+{
+    return ::ExcludeClipRect(m_hDC, x1, y1, x2, y2);
+}
+int CDC::ExcludeClipRect(LPCRECT r)
+{
+    return r ? ExcludeClipRect(r->left, r->top, r->right, r->bottom) : ERROR;
+}
+int CDC::GetClipBox(LPRECT lpRect) const
+{
+    return ::GetClipBox(m_hDC, lpRect);
+}
+int CDC::GetDeviceCaps(int nIndex) const
+{
+    return ::GetDeviceCaps(m_hDC, nIndex);
+}
+int CDC::SaveDC()
+{
+    return ::SaveDC(m_hDC);
+}
+BOOL CDC::RestoreDC(int nSavedDC)
+{
+    return ::RestoreDC(m_hDC, nSavedDC);
+}
 
 // ---- CPaintDC, CClientDC, CWindowDC ---------------------------------------
 

@@ -1,8 +1,13 @@
 #include "WclImageList.h"
 
-CImageList::CImageList() : m_hImageList(nullptr) {}
+CImageList::CImageList() : m_hImageList(nullptr)
+{
+}
 
-CImageList::~CImageList() { DeleteImageList(); }
+CImageList::~CImageList()
+{
+    DeleteImageList();
+}
 
 BOOL CImageList::Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow)
 {
@@ -67,15 +72,27 @@ BOOL CImageList::BeginDrag(int nImage, CPoint ptHotSpot)
     return m_hImageList && ImageList_BeginDrag(m_hImageList, nImage, ptHotSpot.x, ptHotSpot.y);
 }
 
-void PASCAL CImageList::EndDrag() { ImageList_EndDrag(); }
+void PASCAL CImageList::EndDrag()
+{
+    ImageList_EndDrag();
+}
 
 BOOL PASCAL CImageList::DragEnter(HWND hWndLock, CPoint point)
 {
     return ImageList_DragEnter(hWndLock, point.x, point.y);
 }
 
-BOOL PASCAL CImageList::DragMove(CPoint pt) { return ImageList_DragMove(pt.x, pt.y); }
+BOOL PASCAL CImageList::DragMove(CPoint pt)
+{
+    return ImageList_DragMove(pt.x, pt.y);
+}
 
-BOOL PASCAL CImageList::DragLeave(HWND hWndLock) { return ImageList_DragLeave(hWndLock); }
+BOOL PASCAL CImageList::DragLeave(HWND hWndLock)
+{
+    return ImageList_DragLeave(hWndLock);
+}
 
-BOOL PASCAL CImageList::DragShowNolock(BOOL bShow) { return ImageList_DragShowNolock(bShow); }
+BOOL PASCAL CImageList::DragShowNolock(BOOL bShow)
+{
+    return ImageList_DragShowNolock(bShow);
+}

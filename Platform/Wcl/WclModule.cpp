@@ -18,7 +18,6 @@ ResourceChain& Chain()
     return chain;
 }
 
-
 // The program's own resources come first, as the host of every library.
 std::vector<HINSTANCE> Snapshot()
 {
@@ -49,7 +48,10 @@ void WclRemoveResourceModule(HINSTANCE hModule)
     CCriticalSectionLock lock(Chain().lock);
     auto& m = Chain().modules;
     for (size_t i = 0; i < m.size(); ++i) {
-        if (m[i] == hModule) { m.erase(m.begin() + (long)i); return; }
+        if (m[i] == hModule) {
+            m.erase(m.begin() + (long)i);
+            return;
+        }
     }
 }
 

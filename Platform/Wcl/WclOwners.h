@@ -80,7 +80,7 @@ struct CGdiObjectTraits {
 // A GDI object the scope made (font, brush, pen, bitmap, region), deleted
 // when it goes; select it with a CSelectGuard declared after it.
 template <class T>
-using CScopedGdiObject = CScopedResource<T, CGdiObjectTraits<T> >;
+using CScopedGdiObject = CScopedResource<T, CGdiObjectTraits<T>>;
 
 // Owns one critical section for the life of the object.
 class CCriticalSection {
@@ -198,10 +198,7 @@ private:
 // only when the join succeeded (S_OK or S_FALSE), as COM requires.
 class CComApartment {
 public:
-    explicit CComApartment(DWORD dwCoInit = COINIT_APARTMENTTHREADED)
-        : m_hr(CoInitializeEx(NULL, dwCoInit))
-    {
-    }
+    explicit CComApartment(DWORD dwCoInit = COINIT_APARTMENTTHREADED) : m_hr(CoInitializeEx(NULL, dwCoInit)) {}
     ~CComApartment()
     {
         if (SUCCEEDED(m_hr)) CoUninitialize();
@@ -219,8 +216,8 @@ private:
 static_assert(!std::is_copy_constructible<CScopedHandle>::value, "owners are not copyable");
 static_assert(!std::is_copy_constructible<CCriticalSection>::value, "owners are not copyable");
 static_assert(!std::is_copy_constructible<CCriticalSectionLock>::value, "owners are not copyable");
-static_assert(!std::is_copy_constructible<CComPtr<IUnknown> >::value, "owners are not copyable");
+static_assert(!std::is_copy_constructible<CComPtr<IUnknown>>::value, "owners are not copyable");
 static_assert(!std::is_copy_constructible<CBstr>::value, "owners are not copyable");
 static_assert(!std::is_copy_constructible<CComApartment>::value, "owners are not copyable");
 static_assert(!std::is_copy_constructible<CScopedMemoryDC>::value, "owners are not copyable");
-static_assert(!std::is_copy_constructible<CScopedGdiObject<HFONT> >::value, "owners are not copyable");
+static_assert(!std::is_copy_constructible<CScopedGdiObject<HFONT>>::value, "owners are not copyable");

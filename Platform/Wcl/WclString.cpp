@@ -44,7 +44,9 @@ CString::Data* CString::GetData() const
     return reinterpret_cast<Data*>(m_pchData) - 1;
 }
 
-CString::CString() : m_pchData(EmptyChars()) {}
+CString::CString() : m_pchData(EmptyChars())
+{
+}
 
 CString::CString(const CString& src) : m_pchData(EmptyChars())
 {
@@ -120,7 +122,10 @@ void CString::EnsureCapacity(int nLen)
 
 void CString::AssignCopy(LPCSTR pch, int nLen)
 {
-    if (nLen <= 0 || !pch) { Release(); return; }
+    if (nLen <= 0 || !pch) {
+        Release();
+        return;
+    }
     if (m_pchData != EmptyChars() && GetData()->nAllocLength >= nLen &&
         (pch < m_pchData || pch > m_pchData + GetData()->nAllocLength)) {
         memmove(m_pchData, pch, (size_t)nLen);
@@ -130,9 +135,14 @@ void CString::AssignCopy(LPCSTR pch, int nLen)
     }
     CString tmp;
     tmp.Alloc(nLen);
-    if (tmp.m_pchData == EmptyChars()) { Release(); return; }
+    if (tmp.m_pchData == EmptyChars()) {
+        Release();
+        return;
+    }
     memcpy(tmp.m_pchData, pch, (size_t)nLen);
-    LPSTR t = m_pchData; m_pchData = tmp.m_pchData; tmp.m_pchData = t;
+    LPSTR t = m_pchData;
+    m_pchData = tmp.m_pchData;
+    tmp.m_pchData = t;
 }
 
 void CString::ConcatInPlace(LPCSTR pch, int nLen)
@@ -283,10 +293,16 @@ CString CString::SpanExcluding(LPCSTR pszCharSet) const
 CString CString::Tokenize(LPCSTR pszTokens, int& iStart) const
 {
     int nLen = GetLength();
-    if (iStart < 0 || iStart >= nLen) { iStart = -1; return CString(); }
+    if (iStart < 0 || iStart >= nLen) {
+        iStart = -1;
+        return CString();
+    }
     LPCSTR set = pszTokens ? pszTokens : "";
     int i = iStart + (int)strspn(m_pchData + iStart, set);
-    if (i >= nLen) { iStart = -1; return CString(); }
+    if (i >= nLen) {
+        iStart = -1;
+        return CString();
+    }
     int n = (int)strcspn(m_pchData + i, set);
     iStart = i + n + (i + n < nLen ? 1 : 0);
     return Mid(i, n);
@@ -295,7 +311,10 @@ CString CString::Tokenize(LPCSTR pszTokens, int& iStart) const
 CString& CString::MakeUpper()
 {
     for (int i = 0; i < GetLength(); ++i) {
-        if (IsLead(m_pchData[i])) { ++i; continue; }
+        if (IsLead(m_pchData[i])) {
+            ++i;
+            continue;
+        }
         if (m_pchData[i] >= 'a' && m_pchData[i] <= 'z') m_pchData[i] -= 'a' - 'A';
     }
     return *this;
@@ -304,7 +323,10 @@ CString& CString::MakeUpper()
 CString& CString::MakeLower()
 {
     for (int i = 0; i < GetLength(); ++i) {
-        if (IsLead(m_pchData[i])) { ++i; continue; }
+        if (IsLead(m_pchData[i])) {
+            ++i;
+            continue;
+        }
         if (m_pchData[i] >= 'A' && m_pchData[i] <= 'Z') m_pchData[i] += 'a' - 'A';
     }
     return *this;
@@ -326,7 +348,10 @@ int CString::Replace(char chOld, char chNew)
     if (chOld == chNew || chOld == '\0' || chNew == '\0') return 0;
     int count = 0;
     for (int i = 0; i < GetLength(); ++i) {
-        if (m_pchData[i] == chOld) { m_pchData[i] = chNew; ++count; }
+        if (m_pchData[i] == chOld) {
+            m_pchData[i] = chNew;
+            ++count;
+        }
     }
     return count;
 }
@@ -397,9 +422,18 @@ int CString::Delete(int nIndex, int nCount)
     return nLen - nCount;
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(char chTarget) { return TrimRight(chTarget).TrimLeft(chTarget); }
-CString& CString::Trim(LPCSTR pszTargets) { return TrimRight(pszTargets).TrimLeft(pszTargets); }
+CString& CString::Trim()
+{
+    return TrimRight().TrimLeft();
+}
+CString& CString::Trim(char chTarget)
+{
+    return TrimRight(chTarget).TrimLeft(chTarget);
+}
+CString& CString::Trim(LPCSTR pszTargets)
+{
+    return TrimRight(pszTargets).TrimLeft(pszTargets);
+}
 
 CString& CString::TrimLeft()
 {
@@ -439,7 +473,11 @@ CString& CString::TrimRight(LPCSTR pszTargets)
     int n = GetLength();
     int keep = 0;
     for (int i = 0; i < n; ++i) {
-        if (IsLead(m_pchData[i]) && i + 1 < n) { ++i; keep = i + 1; continue; }
+        if (IsLead(m_pchData[i]) && i + 1 < n) {
+            ++i;
+            keep = i + 1;
+            continue;
+        }
         if (!InSet(m_pchData[i], pszTargets)) keep = i + 1;
     }
     if (keep < n) Truncate(keep);
@@ -483,15 +521,24 @@ int CString::FindOneOf(LPCSTR pszCharSet) const
 
 void CString::FormatV(LPCSTR pszFormat, va_list args)
 {
-    if (!pszFormat) { Empty(); return; }
+    if (!pszFormat) {
+        Empty();
+        return;
+    }
     va_list copy;
     va_copy(copy, args);
     int n = _vscprintf(pszFormat, copy);
     va_end(copy);
-    if (n <= 0) { Empty(); return; }
+    if (n <= 0) {
+        Empty();
+        return;
+    }
     CString result;
     result.Alloc(n);
-    if (result.m_pchData == EmptyChars()) { Empty(); return; }
+    if (result.m_pchData == EmptyChars()) {
+        Empty();
+        return;
+    }
     _vsnprintf(result.m_pchData, (size_t)n + 1, pszFormat, args);
     result.m_pchData[n] = '\0';
     *this = static_cast<CString&&>(result);
@@ -519,7 +566,10 @@ BOOL CString::LoadString(UINT nID)
 {
     char buf[1024];
     int n = WclLoadString(nID, buf, sizeof(buf));
-    if (n <= 0) { Empty(); return FALSE; }
+    if (n <= 0) {
+        Empty();
+        return FALSE;
+    }
     AssignCopy(buf, n);
     return TRUE;
 }
@@ -550,7 +600,10 @@ LPSTR CString::GetBufferSetLength(int nNewLength)
 
 void CString::ReleaseBuffer(int nNewLength)
 {
-    if (m_pchData == EmptyChars()) { m_pchData[0] = '\0'; return; }
+    if (m_pchData == EmptyChars()) {
+        m_pchData[0] = '\0';
+        return;
+    }
     int nAlloc = GetData()->nAllocLength;
     if (nNewLength < 0) nNewLength = (int)strnlen(m_pchData, (size_t)nAlloc);
     if (nNewLength > nAlloc) nNewLength = nAlloc;
@@ -563,7 +616,10 @@ void CString::Truncate(int nNewLength)
 {
     if (nNewLength < 0) nNewLength = 0;
     if (nNewLength >= GetLength()) return;
-    if (nNewLength == 0) { Release(); return; }
+    if (nNewLength == 0) {
+        Release();
+        return;
+    }
     GetData()->nDataLength = nNewLength;
     m_pchData[nNewLength] = '\0';
 }

@@ -37,12 +37,12 @@ class CScrollBar;
 typedef BOOL (*WCL_MSG_THUNK)(CCmdTarget* pTarget, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
 struct AFX_MSGMAP_ENTRY {
-    UINT nMessage;         // window message; WM_COMMAND/WM_NOTIFY for commands
-    UINT nCode;            // notification code (commands and notifications)
-    UINT nID;              // first control or command id
-    UINT nLastID;          // last id of the range
+    UINT nMessage;             // window message; WM_COMMAND/WM_NOTIFY for commands
+    UINT nCode;                // notification code (commands and notifications)
+    UINT nID;                  // first control or command id
+    UINT nLastID;              // last id of the range
     const UINT* pnRegistered;  // for registered messages: the variable holding the id
-    WCL_MSG_THUNK pfn;     // NULL ends the map
+    WCL_MSG_THUNK pfn;         // NULL ends the map
 };
 
 struct AFX_MSGMAP {
@@ -59,8 +59,7 @@ public:
     ~CCmdTarget() override {}
 
     // Runs the first entry of the map chain that takes the message; TRUE when one did.
-    BOOL DispatchMapMessage(UINT message, UINT nCode, UINT nID, WPARAM wParam, LPARAM lParam,
-                            LRESULT* pResult);
+    BOOL DispatchMapMessage(UINT message, UINT nCode, UINT nID, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     // Runs the command entry (ON_COMMAND, ON_CONTROL, ON_NOTIFY...) for id and code.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 
@@ -69,35 +68,41 @@ protected:
     virtual const AFX_MSGMAP* GetMessageMap() const;
 };
 
-#define DECLARE_MESSAGE_MAP()                                   \
-protected:                                                      \
-    static const AFX_MSGMAP* GetThisMessageMap();               \
+#define DECLARE_MESSAGE_MAP()                     \
+protected:                                        \
+    static const AFX_MSGMAP* GetThisMessageMap(); \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                       \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const AFX_MSGMAP* theClass::GetThisMessageMap()                                  \
-    {                                                                                \
-        typedef theClass ThisClass;                                                  \
-        typedef baseClass TheBaseClass;                                              \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)        \
+    const AFX_MSGMAP* theClass::GetMessageMap() const \
+    {                                                 \
+        return GetThisMessageMap();                   \
+    }                                                 \
+    const AFX_MSGMAP* theClass::GetThisMessageMap()   \
+    {                                                 \
+        typedef theClass ThisClass;                   \
+        typedef baseClass TheBaseClass;               \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-
-#define END_MESSAGE_MAP()                                                           \
-            {0, 0, 0, 0, nullptr, nullptr}                                           \
-        };                                                                           \
-        static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap,      \
-                                              &_messageEntries[0]};                  \
-        return &messageMap;                                                          \
+#define END_MESSAGE_MAP()                                                                         \
+    {                                                                                             \
+        0, 0, 0, 0, nullptr, nullptr                                                              \
+    }                                                                                             \
+    }                                                                                             \
+    ;                                                                                             \
+    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+    return &messageMap;                                                                           \
     }
 
 // Thunk bodies. T is the map's class; w, l the message parameters; r the result.
-#define WCL_ENTRY(msg, body)                                                         \
-    {(UINT)(msg), 0, 0, 0, nullptr,                                                  \
-     [](CCmdTarget* t_, WPARAM w_, LPARAM l_, LRESULT* r_) -> BOOL {                 \
-         ThisClass* p_ = static_cast<ThisClass*>(t_);                                \
-         (void)p_; (void)w_; (void)l_; (void)r_;                                     \
-         body;                                                                       \
-         return TRUE;                                                                \
+#define WCL_ENTRY(msg, body)                                                                        \
+    {(UINT)(msg), 0, 0, 0, nullptr, [](CCmdTarget* t_, WPARAM w_, LPARAM l_, LRESULT* r_) -> BOOL { \
+         ThisClass* p_ = static_cast<ThisClass*>(t_);                                               \
+         (void)p_;                                                                                  \
+         (void)w_;                                                                                  \
+         (void)l_;                                                                                  \
+         (void)r_;                                                                                  \
+         body;                                                                                      \
+         return TRUE;                                                                               \
      }},
 
 // Non-owning CDC for a handle given to a handler.
@@ -120,8 +125,7 @@ private:
 #define ON_WM_NCDESTROY() WCL_ENTRY(WM_NCDESTROY, p_->OnNcDestroy())
 #define ON_WM_PAINT() WCL_ENTRY(WM_PAINT, p_->OnPaint())
 #define ON_WM_NCPAINT() WCL_ENTRY(WM_NCPAINT, p_->OnNcPaint())
-#define ON_WM_ERASEBKGND() \
-    WCL_ENTRY(WM_ERASEBKGND, CDCArg dc_((HDC)w_); *r_ = (LRESULT)p_->OnEraseBkgnd(dc_.Get()))
+#define ON_WM_ERASEBKGND() WCL_ENTRY(WM_ERASEBKGND, CDCArg dc_((HDC)w_); *r_ = (LRESULT)p_->OnEraseBkgnd(dc_.Get()))
 #define ON_WM_TIMER() WCL_ENTRY(WM_TIMER, p_->OnTimer((UINT_PTR)w_))
 #define ON_WM_SIZE() WCL_ENTRY(WM_SIZE, p_->OnSize((UINT)w_, (short)LOWORD(l_), (short)HIWORD(l_)))
 #define ON_WM_MOVE() WCL_ENTRY(WM_MOVE, p_->OnMove((short)LOWORD(l_), (short)HIWORD(l_)))
@@ -133,116 +137,93 @@ private:
 #define ON_WM_RBUTTONUP() WCL_ENTRY(WM_RBUTTONUP, p_->OnRButtonUp((UINT)w_, WCL_PT(l_)))
 #define ON_WM_RBUTTONDBLCLK() WCL_ENTRY(WM_RBUTTONDBLCLK, p_->OnRButtonDblClk((UINT)w_, WCL_PT(l_)))
 #define ON_WM_MOUSEMOVE() WCL_ENTRY(WM_MOUSEMOVE, p_->OnMouseMove((UINT)w_, WCL_PT(l_)))
-#define ON_WM_MOUSEWHEEL()                                                          \
-    WCL_ENTRY(WM_MOUSEWHEEL, *r_ = (LRESULT)p_->OnMouseWheel((UINT)LOWORD(w_),      \
-                                                             (short)HIWORD(w_), WCL_PT(l_)))
+#define ON_WM_MOUSEWHEEL() \
+    WCL_ENTRY(WM_MOUSEWHEEL, *r_ = (LRESULT)p_->OnMouseWheel((UINT)LOWORD(w_), (short)HIWORD(w_), WCL_PT(l_)))
 #define ON_WM_MOUSELEAVE() WCL_ENTRY(WM_MOUSELEAVE, p_->OnMouseLeave())
-#define ON_WM_SETCURSOR()                                                           \
-    WCL_ENTRY(WM_SETCURSOR, CWndArg a_((HWND)w_);                                   \
-              *r_ = (LRESULT)p_->OnSetCursor(a_.Get(), LOWORD(l_), HIWORD(l_)))
+#define ON_WM_SETCURSOR() \
+    WCL_ENTRY(WM_SETCURSOR, CWndArg a_((HWND)w_); *r_ = (LRESULT)p_->OnSetCursor(a_.Get(), LOWORD(l_), HIWORD(l_)))
 #define ON_WM_NCHITTEST() WCL_ENTRY(WM_NCHITTEST, *r_ = (LRESULT)p_->OnNcHitTest(WCL_PT(l_)))
-#define ON_WM_NCLBUTTONDOWN() \
-    WCL_ENTRY(WM_NCLBUTTONDOWN, p_->OnNcLButtonDown((UINT)w_, WCL_PT(l_)))
-#define ON_WM_NCLBUTTONDBLCLK() \
-    WCL_ENTRY(WM_NCLBUTTONDBLCLK, p_->OnNcLButtonDblClk((UINT)w_, WCL_PT(l_)))
-#define WCL_CTLCOLOR_ENTRY(msg, kind)                                               \
-    WCL_ENTRY(msg, CDCArg dc_((HDC)w_); CWndArg a_((HWND)l_);                       \
-              *r_ = (LRESULT)p_->OnCtlColor(dc_.Get(), a_.Get(), kind))
-#define ON_WM_CTLCOLOR()                                          \
-    WCL_CTLCOLOR_ENTRY(WM_CTLCOLORMSGBOX, CTLCOLOR_MSGBOX)        \
-    WCL_CTLCOLOR_ENTRY(WM_CTLCOLOREDIT, CTLCOLOR_EDIT)            \
-    WCL_CTLCOLOR_ENTRY(WM_CTLCOLORLISTBOX, CTLCOLOR_LISTBOX)      \
-    WCL_CTLCOLOR_ENTRY(WM_CTLCOLORBTN, CTLCOLOR_BTN)              \
-    WCL_CTLCOLOR_ENTRY(WM_CTLCOLORDLG, CTLCOLOR_DLG)              \
-    WCL_CTLCOLOR_ENTRY(WM_CTLCOLORSCROLLBAR, CTLCOLOR_SCROLLBAR)  \
+#define ON_WM_NCLBUTTONDOWN() WCL_ENTRY(WM_NCLBUTTONDOWN, p_->OnNcLButtonDown((UINT)w_, WCL_PT(l_)))
+#define ON_WM_NCLBUTTONDBLCLK() WCL_ENTRY(WM_NCLBUTTONDBLCLK, p_->OnNcLButtonDblClk((UINT)w_, WCL_PT(l_)))
+#define WCL_CTLCOLOR_ENTRY(msg, kind) \
+    WCL_ENTRY(msg, CDCArg dc_((HDC)w_); CWndArg a_((HWND)l_); *r_ = (LRESULT)p_->OnCtlColor(dc_.Get(), a_.Get(), kind))
+#define ON_WM_CTLCOLOR()                                         \
+    WCL_CTLCOLOR_ENTRY(WM_CTLCOLORMSGBOX, CTLCOLOR_MSGBOX)       \
+    WCL_CTLCOLOR_ENTRY(WM_CTLCOLOREDIT, CTLCOLOR_EDIT)           \
+    WCL_CTLCOLOR_ENTRY(WM_CTLCOLORLISTBOX, CTLCOLOR_LISTBOX)     \
+    WCL_CTLCOLOR_ENTRY(WM_CTLCOLORBTN, CTLCOLOR_BTN)             \
+    WCL_CTLCOLOR_ENTRY(WM_CTLCOLORDLG, CTLCOLOR_DLG)             \
+    WCL_CTLCOLOR_ENTRY(WM_CTLCOLORSCROLLBAR, CTLCOLOR_SCROLLBAR) \
     WCL_CTLCOLOR_ENTRY(WM_CTLCOLORSTATIC, CTLCOLOR_STATIC)
-#define ON_WM_KEYDOWN() \
-    WCL_ENTRY(WM_KEYDOWN, p_->OnKeyDown((UINT)w_, LOWORD(l_), HIWORD(l_)))
+#define ON_WM_KEYDOWN() WCL_ENTRY(WM_KEYDOWN, p_->OnKeyDown((UINT)w_, LOWORD(l_), HIWORD(l_)))
 #define ON_WM_KEYUP() WCL_ENTRY(WM_KEYUP, p_->OnKeyUp((UINT)w_, LOWORD(l_), HIWORD(l_)))
 #define ON_WM_CHAR() WCL_ENTRY(WM_CHAR, p_->OnChar((UINT)w_, LOWORD(l_), HIWORD(l_)))
 #define ON_WM_SHOWWINDOW() WCL_ENTRY(WM_SHOWWINDOW, p_->OnShowWindow((BOOL)w_, (UINT)l_))
-#define ON_WM_ACTIVATE()                                                            \
-    WCL_ENTRY(WM_ACTIVATE, CWndArg a_((HWND)l_);                                    \
-              p_->OnActivate(LOWORD(w_), a_.Get(), (BOOL)HIWORD(w_)))
+#define ON_WM_ACTIVATE() \
+    WCL_ENTRY(WM_ACTIVATE, CWndArg a_((HWND)l_); p_->OnActivate(LOWORD(w_), a_.Get(), (BOOL)HIWORD(w_)))
 #define ON_WM_ACTIVATEAPP() WCL_ENTRY(WM_ACTIVATEAPP, p_->OnActivateApp((BOOL)w_, (DWORD)l_))
-#define ON_WM_KILLFOCUS() \
-    WCL_ENTRY(WM_KILLFOCUS, CWndArg a_((HWND)w_); p_->OnKillFocus(a_.Get()))
+#define ON_WM_KILLFOCUS() WCL_ENTRY(WM_KILLFOCUS, CWndArg a_((HWND)w_); p_->OnKillFocus(a_.Get()))
 #define ON_WM_SETFOCUS() WCL_ENTRY(WM_SETFOCUS, CWndArg a_((HWND)w_); p_->OnSetFocus(a_.Get()))
-#define ON_WM_COPYDATA()                                                            \
-    WCL_ENTRY(WM_COPYDATA, CWndArg a_((HWND)w_);                                    \
-              *r_ = (LRESULT)p_->OnCopyData(a_.Get(), (PCOPYDATASTRUCT)l_))
+#define ON_WM_COPYDATA() \
+    WCL_ENTRY(WM_COPYDATA, CWndArg a_((HWND)w_); *r_ = (LRESULT)p_->OnCopyData(a_.Get(), (PCOPYDATASTRUCT)l_))
 #define ON_WM_DROPFILES() WCL_ENTRY(WM_DROPFILES, p_->OnDropFiles((HDROP)w_))
-#define ON_WM_WINDOWPOSCHANGING() \
-    WCL_ENTRY(WM_WINDOWPOSCHANGING, p_->OnWindowPosChanging((WINDOWPOS*)l_))
-#define ON_WM_WINDOWPOSCHANGED() \
-    WCL_ENTRY(WM_WINDOWPOSCHANGED, p_->OnWindowPosChanged((WINDOWPOS*)l_))
+#define ON_WM_WINDOWPOSCHANGING() WCL_ENTRY(WM_WINDOWPOSCHANGING, p_->OnWindowPosChanging((WINDOWPOS*)l_))
+#define ON_WM_WINDOWPOSCHANGED() WCL_ENTRY(WM_WINDOWPOSCHANGED, p_->OnWindowPosChanged((WINDOWPOS*)l_))
 #define ON_WM_GETMINMAXINFO() WCL_ENTRY(WM_GETMINMAXINFO, p_->OnGetMinMaxInfo((MINMAXINFO*)l_))
 #define ON_WM_SYSCOMMAND() WCL_ENTRY(WM_SYSCOMMAND, p_->OnSysCommand((UINT)w_, l_))
-#define ON_WM_QUERYENDSESSION() \
-    WCL_ENTRY(WM_QUERYENDSESSION, *r_ = (LRESULT)p_->OnQueryEndSession())
+#define ON_WM_QUERYENDSESSION() WCL_ENTRY(WM_QUERYENDSESSION, *r_ = (LRESULT)p_->OnQueryEndSession())
 #define ON_WM_ENDSESSION() WCL_ENTRY(WM_ENDSESSION, p_->OnEndSession((BOOL)w_))
-#define ON_WM_DRAWITEM() \
-    WCL_ENTRY(WM_DRAWITEM, p_->OnDrawItem((int)w_, (LPDRAWITEMSTRUCT)l_); *r_ = TRUE)
-#define ON_WM_MEASUREITEM() \
-    WCL_ENTRY(WM_MEASUREITEM, p_->OnMeasureItem((int)w_, (LPMEASUREITEMSTRUCT)l_); *r_ = TRUE)
-#define ON_WM_HSCROLL()                                                             \
-    WCL_ENTRY(WM_HSCROLL, CWndArg a_((HWND)l_);                                     \
-              p_->OnHScroll(LOWORD(w_), (short)HIWORD(w_), (CScrollBar*)a_.Get()))
-#define ON_WM_VSCROLL()                                                             \
-    WCL_ENTRY(WM_VSCROLL, CWndArg a_((HWND)l_);                                     \
-              p_->OnVScroll(LOWORD(w_), (short)HIWORD(w_), (CScrollBar*)a_.Get()))
-#define ON_WM_CAPTURECHANGED() \
-    WCL_ENTRY(WM_CAPTURECHANGED, CWndArg a_((HWND)l_); p_->OnCaptureChanged(a_.Get()))
-#define ON_WM_DISPLAYCHANGE() \
-    WCL_ENTRY(WM_DISPLAYCHANGE, p_->OnDisplayChange((UINT)w_, LOWORD(l_), HIWORD(l_)))
-#define ON_WM_SETTINGCHANGE() \
-    WCL_ENTRY(WM_SETTINGCHANGE, p_->OnSettingChange((UINT)w_, (LPCSTR)l_))
-#define ON_WM_CONTEXTMENU() \
-    WCL_ENTRY(WM_CONTEXTMENU, CWndArg a_((HWND)w_); p_->OnContextMenu(a_.Get(), WCL_PT(l_)))
+#define ON_WM_DRAWITEM() WCL_ENTRY(WM_DRAWITEM, p_->OnDrawItem((int)w_, (LPDRAWITEMSTRUCT)l_); *r_ = TRUE)
+#define ON_WM_MEASUREITEM() WCL_ENTRY(WM_MEASUREITEM, p_->OnMeasureItem((int)w_, (LPMEASUREITEMSTRUCT)l_); *r_ = TRUE)
+#define ON_WM_HSCROLL() \
+    WCL_ENTRY(WM_HSCROLL, CWndArg a_((HWND)l_); p_->OnHScroll(LOWORD(w_), (short)HIWORD(w_), (CScrollBar*)a_.Get()))
+#define ON_WM_VSCROLL() \
+    WCL_ENTRY(WM_VSCROLL, CWndArg a_((HWND)l_); p_->OnVScroll(LOWORD(w_), (short)HIWORD(w_), (CScrollBar*)a_.Get()))
+#define ON_WM_CAPTURECHANGED() WCL_ENTRY(WM_CAPTURECHANGED, CWndArg a_((HWND)l_); p_->OnCaptureChanged(a_.Get()))
+#define ON_WM_DISPLAYCHANGE() WCL_ENTRY(WM_DISPLAYCHANGE, p_->OnDisplayChange((UINT)w_, LOWORD(l_), HIWORD(l_)))
+#define ON_WM_SETTINGCHANGE() WCL_ENTRY(WM_SETTINGCHANGE, p_->OnSettingChange((UINT)w_, (LPCSTR)l_))
+#define ON_WM_CONTEXTMENU() WCL_ENTRY(WM_CONTEXTMENU, CWndArg a_((HWND)w_); p_->OnContextMenu(a_.Get(), WCL_PT(l_)))
 #define ON_WM_ENABLE() WCL_ENTRY(WM_ENABLE, p_->OnEnable((BOOL)w_))
 #define ON_WM_SIZING() WCL_ENTRY(WM_SIZING, p_->OnSizing((UINT)w_, (LPRECT)l_); *r_ = TRUE)
-#define ON_WM_NCMOUSEMOVE() \
-    WCL_ENTRY(WM_NCMOUSEMOVE, p_->OnNcMouseMove((UINT)w_, WCL_PT(l_)))
-#define ON_WM_NCLBUTTONUP() \
-    WCL_ENTRY(WM_NCLBUTTONUP, p_->OnNcLButtonUp((UINT)w_, WCL_PT(l_)))
-#define ON_WM_NCRBUTTONDOWN() \
-    WCL_ENTRY(WM_NCRBUTTONDOWN, p_->OnNcRButtonDown((UINT)w_, WCL_PT(l_)))
-#define ON_WM_NCRBUTTONUP() \
-    WCL_ENTRY(WM_NCRBUTTONUP, p_->OnNcRButtonUp((UINT)w_, WCL_PT(l_)))
-#define ON_WM_NCRBUTTONDBLCLK() \
-    WCL_ENTRY(WM_NCRBUTTONDBLCLK, p_->OnNcRButtonDblClk((UINT)w_, WCL_PT(l_)))
-#define ON_WM_NCMBUTTONDOWN() \
-    WCL_ENTRY(WM_NCMBUTTONDOWN, p_->OnNcMButtonDown((UINT)w_, WCL_PT(l_)))
-#define ON_WM_NCMBUTTONUP() \
-    WCL_ENTRY(WM_NCMBUTTONUP, p_->OnNcMButtonUp((UINT)w_, WCL_PT(l_)))
+#define ON_WM_NCMOUSEMOVE() WCL_ENTRY(WM_NCMOUSEMOVE, p_->OnNcMouseMove((UINT)w_, WCL_PT(l_)))
+#define ON_WM_NCLBUTTONUP() WCL_ENTRY(WM_NCLBUTTONUP, p_->OnNcLButtonUp((UINT)w_, WCL_PT(l_)))
+#define ON_WM_NCRBUTTONDOWN() WCL_ENTRY(WM_NCRBUTTONDOWN, p_->OnNcRButtonDown((UINT)w_, WCL_PT(l_)))
+#define ON_WM_NCRBUTTONUP() WCL_ENTRY(WM_NCRBUTTONUP, p_->OnNcRButtonUp((UINT)w_, WCL_PT(l_)))
+#define ON_WM_NCRBUTTONDBLCLK() WCL_ENTRY(WM_NCRBUTTONDBLCLK, p_->OnNcRButtonDblClk((UINT)w_, WCL_PT(l_)))
+#define ON_WM_NCMBUTTONDOWN() WCL_ENTRY(WM_NCMBUTTONDOWN, p_->OnNcMButtonDown((UINT)w_, WCL_PT(l_)))
+#define ON_WM_NCMBUTTONUP() WCL_ENTRY(WM_NCMBUTTONUP, p_->OnNcMButtonUp((UINT)w_, WCL_PT(l_)))
 
 // LRESULT memberFxn(WPARAM, LPARAM)
 #define ON_MESSAGE(message, memberFxn) WCL_ENTRY(message, *r_ = p_->memberFxn(w_, l_))
 // nMessageVariable: a UINT holding a RegisterWindowMessage id
-#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn)                          \
-    {0, 0, 0, 0, &(nMessageVariable),                                                \
-     [](CCmdTarget* t_, WPARAM w_, LPARAM l_, LRESULT* r_) -> BOOL {                 \
-         *r_ = static_cast<ThisClass*>(t_)->memberFxn(w_, l_);                       \
-         return TRUE;                                                                \
+#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn)                                            \
+    {0, 0, 0, 0, &(nMessageVariable), [](CCmdTarget* t_, WPARAM w_, LPARAM l_, LRESULT* r_) -> BOOL { \
+         *r_ = static_cast<ThisClass*>(t_)->memberFxn(w_, l_);                                        \
+         return TRUE;                                                                                 \
      }},
 
-#define WCL_CMD_ENTRY(msg, code, id1, id2, body)                                     \
-    {(UINT)(msg), (UINT)(code), (UINT)(id1), (UINT)(id2), nullptr,                   \
-     [](CCmdTarget* t_, WPARAM w_, LPARAM l_, LRESULT* r_) -> BOOL {                 \
-         ThisClass* p_ = static_cast<ThisClass*>(t_);                                \
-         (void)p_; (void)w_; (void)l_; (void)r_;                                     \
-         body;                                                                       \
-         return TRUE;                                                                \
+#define WCL_CMD_ENTRY(msg, code, id1, id2, body)                     \
+    {(UINT)(msg),                                                    \
+     (UINT)(code),                                                   \
+     (UINT)(id1),                                                    \
+     (UINT)(id2),                                                    \
+     nullptr,                                                        \
+     [](CCmdTarget* t_, WPARAM w_, LPARAM l_, LRESULT* r_) -> BOOL { \
+         ThisClass* p_ = static_cast<ThisClass*>(t_);                \
+         (void)p_;                                                   \
+         (void)w_;                                                   \
+         (void)l_;                                                   \
+         (void)r_;                                                   \
+         body;                                                       \
+         return TRUE;                                                \
      }},
 
 // void memberFxn(): a menu or accelerator command, or a button's click.
 #define ON_COMMAND(id, memberFxn) WCL_CMD_ENTRY(WM_COMMAND, 0, id, id, p_->memberFxn())
 // void memberFxn(UINT nID)
-#define ON_COMMAND_RANGE(id1, id2, memberFxn) \
-    WCL_CMD_ENTRY(WM_COMMAND, 0, id1, id2, p_->memberFxn((UINT)LOWORD(w_)))
+#define ON_COMMAND_RANGE(id1, id2, memberFxn) WCL_CMD_ENTRY(WM_COMMAND, 0, id1, id2, p_->memberFxn((UINT)LOWORD(w_)))
 // void memberFxn()
-#define ON_CONTROL(wNotifyCode, id, memberFxn) \
-    WCL_CMD_ENTRY(WM_COMMAND, wNotifyCode, id, id, p_->memberFxn())
+#define ON_CONTROL(wNotifyCode, id, memberFxn) WCL_CMD_ENTRY(WM_COMMAND, wNotifyCode, id, id, p_->memberFxn())
 #define ON_CONTROL_RANGE(wNotifyCode, id1, id2, memberFxn) \
     WCL_CMD_ENTRY(WM_COMMAND, wNotifyCode, id1, id2, p_->memberFxn((UINT)LOWORD(w_)))
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
@@ -262,25 +243,27 @@ private:
 #define ON_NOTIFY(wNotifyCode, id, memberFxn) \
     WCL_CMD_ENTRY(WM_NOTIFY, wNotifyCode, id, id, *r_ = 0; p_->memberFxn((NMHDR*)l_, r_))
 #define ON_NOTIFY_RANGE(wNotifyCode, id1, id2, memberFxn) \
-    WCL_CMD_ENTRY(WM_NOTIFY, wNotifyCode, id1, id2,       \
-                  *r_ = 0; p_->memberFxn((UINT)((NMHDR*)l_)->idFrom, (NMHDR*)l_, r_))
+    WCL_CMD_ENTRY(WM_NOTIFY, wNotifyCode, id1, id2, *r_ = 0; p_->memberFxn((UINT)((NMHDR*)l_)->idFrom, (NMHDR*)l_, r_))
 
 // Reflected to the control itself (its parent forwarded the message).
 // void memberFxn()
 #define ON_CONTROL_REFLECT(wNotifyCode, memberFxn) \
     WCL_CMD_ENTRY(WM_REFLECT_BASE + WM_COMMAND, wNotifyCode, 0, 0xFFFF, p_->memberFxn())
 // void memberFxn(NMHDR*, LRESULT*)
-#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                   \
-    WCL_CMD_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, wNotifyCode, 0, 0xFFFFFFFF,          \
-                  *r_ = 0; p_->memberFxn((NMHDR*)l_, r_))
+#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn) \
+    WCL_CMD_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, wNotifyCode, 0, 0xFFFFFFFF, *r_ = 0; p_->memberFxn((NMHDR*)l_, r_))
 // HBRUSH CtlColor(CDC* pDC, UINT nCtlColor); a NULL brush lets the parent answer.
-#define ON_WM_CTLCOLOR_REFLECT()                                                    \
-    {WM_REFLECT_BASE + WM_CTLCOLORSTATIC, 0xFFFFFFFF, 0, 0, nullptr,                 \
-     [](CCmdTarget* t_, WPARAM w_, LPARAM l_, LRESULT* r_) -> BOOL {                 \
-         CDCArg dc_((HDC)w_);                                                        \
-         HBRUSH b_ = static_cast<ThisClass*>(t_)->CtlColor(dc_.Get(), (UINT)l_);     \
-         *r_ = (LRESULT)b_;                                                          \
-         return b_ != nullptr;                                                       \
+#define ON_WM_CTLCOLOR_REFLECT()                                                 \
+    {WM_REFLECT_BASE + WM_CTLCOLORSTATIC,                                        \
+     0xFFFFFFFF,                                                                 \
+     0,                                                                          \
+     0,                                                                          \
+     nullptr,                                                                    \
+     [](CCmdTarget* t_, WPARAM w_, LPARAM l_, LRESULT* r_) -> BOOL {             \
+         CDCArg dc_((HDC)w_);                                                    \
+         HBRUSH b_ = static_cast<ThisClass*>(t_)->CtlColor(dc_.Get(), (UINT)l_); \
+         *r_ = (LRESULT)b_;                                                      \
+         return b_ != nullptr;                                                   \
      }},
 
 class WCL_API CWnd : public CCmdTarget {
@@ -316,14 +299,12 @@ public:
     static const CWnd wndNoTopMost;
 
     // Creation. A NULL class name uses the layer's default window class.
-    virtual BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle,
-                        const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
-    virtual BOOL CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName,
-                          DWORD dwStyle, int x, int y, int nWidth, int nHeight,
-                          HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
-    virtual BOOL CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName,
-                          DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
-                          LPVOID lpParam = nullptr);
+    virtual BOOL Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                        UINT nID, LPVOID lpParam = nullptr);
+    virtual BOOL CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                          int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
+    virtual BOOL CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                          CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
     virtual BOOL DestroyWindow();
     virtual BOOL PreCreateWindow(CREATESTRUCTA& cs);
     virtual void PreSubclassWindow();
@@ -548,7 +529,7 @@ private:
 
 // Registers (once) a window class with DefWindowProc as its procedure and
 // returns its name, valid for the life of the process.
-WCL_API LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr,
-                                   HBRUSH hbrBackground = nullptr, HICON hIcon = nullptr);
+WCL_API LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
+                                   HICON hIcon = nullptr);
 // The class that CWnd::Create uses when given no class name.
 WCL_API LPCSTR WclDefaultWndClass();

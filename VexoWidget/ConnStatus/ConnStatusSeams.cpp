@@ -53,15 +53,14 @@ typedef BOOL(WINAPI* PFN_UPDATE_INDIRECT)(HWND, const LAYERED_UPDATE_INFO*);
 
 PFN_UPDATE_INDIRECT UpdateIndirect()
 {
-    static PFN_UPDATE_INDIRECT s_pfn = reinterpret_cast<PFN_UPDATE_INDIRECT>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleA("user32.dll"), "UpdateLayeredWindowIndirect")));
+    static PFN_UPDATE_INDIRECT s_pfn = reinterpret_cast<PFN_UPDATE_INDIRECT>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("user32.dll"), "UpdateLayeredWindowIndirect")));
     return s_pfn;
 }
 
 }  // namespace
 
-BOOL CLayeredPresenter::Present(HWND hWnd, const CLayeredBuffer& picture, POINT ptDst, BYTE alpha,
-                                const RECT* prcDirty)
+BOOL CLayeredPresenter::Present(HWND hWnd, const CLayeredBuffer& picture, POINT ptDst, BYTE alpha, const RECT* prcDirty)
 {
     PFN_UPDATE_INDIRECT pfn = prcDirty ? UpdateIndirect() : NULL;
     if (!pfn) return picture.Update(hWnd, &ptDst, alpha);

@@ -28,8 +28,7 @@ public:
     virtual ~IConnStatusPresenter() {}
     // Hands the window's picture to the system at ptDst (screen) with the
     // overall alpha. prcDirty: only that part changed (NULL: all of it).
-    virtual BOOL Present(HWND hWnd, const CLayeredBuffer& picture, POINT ptDst, BYTE alpha,
-                         const RECT* prcDirty) = 0;
+    virtual BOOL Present(HWND hWnd, const CLayeredBuffer& picture, POINT ptDst, BYTE alpha, const RECT* prcDirty) = 0;
 };
 
 class CSystemIfTable : public IConnStatusIfTable {
@@ -44,6 +43,5 @@ public:
 
 class CLayeredPresenter : public IConnStatusPresenter {
 public:
-    BOOL Present(HWND hWnd, const CLayeredBuffer& picture, POINT ptDst, BYTE alpha,
-                 const RECT* prcDirty) override;
+    BOOL Present(HWND hWnd, const CLayeredBuffer& picture, POINT ptDst, BYTE alpha, const RECT* prcDirty) override;
 };

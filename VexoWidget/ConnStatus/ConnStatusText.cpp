@@ -77,8 +77,7 @@ CString CConnStatusText::InfoFeeText(int contentRate)
 CString CConnStatusText::ConnectedTimeText(DWORD s)
 {
     CString text;
-    text.Format("%02u : %02u : %02u", (unsigned)(s / 3600), (unsigned)((s % 3600) / 60),
-                (unsigned)(s % 60));
+    text.Format("%02u : %02u : %02u", (unsigned)(s / 3600), (unsigned)((s % 3600) / 60), (unsigned)(s % 60));
     return text;
 }
 

@@ -41,8 +41,8 @@ const DWORD kTickPeriodMs = 30;
 
 void Log(int nLine, LPCSTR pszTag, LPCSTR pszText, int nNumber)
 {
-    CTellholdClient::Log("CConnStatusWidget", "VexoWidget\\ConnStatus\\ConnStatusWidget", nLine, pszTag,
-                         pszText, nNumber);
+    CTellholdClient::Log("CConnStatusWidget", "VexoWidget\\ConnStatus\\ConnStatusWidget", nLine, pszTag, pszText,
+                         nNumber);
 }
 
 DWORD ReadDebugFlag()
@@ -139,7 +139,10 @@ CConnStatusWidget::~CConnStatusWidget()
     m_pictures.clear();
 }
 
-CAbsWidget* CConnStatusWidget::Create() { return new (std::nothrow) CConnStatusWidget(); }
+CAbsWidget* CConnStatusWidget::Create()
+{
+    return new (std::nothrow) CConnStatusWidget();
+}
 
 void CConnStatusWidget::SetSeams(IConnStatusIfTable* pIfTable, IConnStatusTaskbar* pTaskbar,
                                  IConnStatusPresenter* pPresenter)
@@ -149,9 +152,18 @@ void CConnStatusWidget::SetSeams(IConnStatusIfTable* pIfTable, IConnStatusTaskba
     m_pPresenter = pPresenter ? pPresenter : &m_sysPresenter;
 }
 
-CString CConnStatusWidget::GetWidgetID() { return CWidgetSummarry::GetWidgetID(kRow); }
-CString CConnStatusWidget::GetWidgetName() { return CWidgetSummarry::GetWidgetName(kRow); }
-CString CConnStatusWidget::GetWidgetVersion() { return CWidgetSummarry::GetWidgetVersion(kRow); }
+CString CConnStatusWidget::GetWidgetID()
+{
+    return CWidgetSummarry::GetWidgetID(kRow);
+}
+CString CConnStatusWidget::GetWidgetName()
+{
+    return CWidgetSummarry::GetWidgetName(kRow);
+}
+CString CConnStatusWidget::GetWidgetVersion()
+{
+    return CWidgetSummarry::GetWidgetVersion(kRow);
+}
 
 CString CConnStatusWidget::ReadAdapterKeyword()
 {
@@ -206,8 +218,8 @@ int CConnStatusWidget::OnCreate(LPCREATESTRUCT lpCreateStruct)
         if (pButton->m_hWnd) pButton->ShowWindow(SW_HIDE);
     }
     m_pRelay.reset(new (std::nothrow) CXCSMRelay(m_hWnd));
-    m_font.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "돋움");
+    m_font.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                      DEFAULT_QUALITY, FF_SWISS, "돋움");
     ConnectXcsm();
     RequestUsage();
     StartTicker();
@@ -298,7 +310,10 @@ void CConnStatusWidget::SetSignalLevel(int nLevel)
 
 // ---------------------------------------------------------------- connection manager
 
-HWND CConnStatusWidget::ManagerWindow() const { return ::FindWindowA(XCSM_WINDOW_CLASS, NULL); }
+HWND CConnStatusWidget::ManagerWindow() const
+{
+    return ::FindWindowA(XCSM_WINDOW_CLASS, NULL);
+}
 
 BOOL CConnStatusWidget::ConnectXcsm()
 {
@@ -482,8 +497,7 @@ LRESULT CConnStatusWidget::OnSample(WPARAM, LPARAM)
 void CConnStatusWidget::StartTicker()
 {
     if (m_hDrawThread.IsValid()) return;
-    if (!m_hDrawEvent.IsValid())
-        m_hDrawEvent.Reset(CreateEventA(NULL, TRUE, FALSE, EventName("XCMDrawThread%d")));
+    if (!m_hDrawEvent.IsValid()) m_hDrawEvent.Reset(CreateEventA(NULL, TRUE, FALSE, EventName("XCMDrawThread%d")));
     if (!m_hDrawEvent.IsValid()) return;
     ResetEvent(m_hDrawEvent.Get());
     m_hDrawThread.Reset(CreateThread(NULL, 0, &CConnStatusWidget::DrawThreadProc, this, 0, NULL));
@@ -658,15 +672,24 @@ void CConnStatusWidget::OnNcLButtonDown(UINT nHitTest, CPoint point)
 BOOL CConnStatusWidget::HitClick(CPoint pt)
 {
     switch (CConnStatusText::HitZone(pt)) {
-    case CONNW_HOVER_REFRESH: RequestUsage(); return TRUE;
-    case CONNW_HOVER_MENU: PostMessage(WM_COMMAND, ID_WIDGET_MENU, 0); return TRUE;
-    case CONNW_HOVER_CLOSE: PostMessage(WM_COMMAND, ID_WIDGET_CLOSE, 0); return TRUE;
+    case CONNW_HOVER_REFRESH:
+        RequestUsage();
+        return TRUE;
+    case CONNW_HOVER_MENU:
+        PostMessage(WM_COMMAND, ID_WIDGET_MENU, 0);
+        return TRUE;
+    case CONNW_HOVER_CLOSE:
+        PostMessage(WM_COMMAND, ID_WIDGET_CLOSE, 0);
+        return TRUE;
     case CONNW_HOVER_EXPAND:
         m_bExpanded = !m_bExpanded;
         Render();
         return TRUE;
-    case CONNW_HOVER_START: StartManager(); return TRUE;
-    default: return FALSE;
+    case CONNW_HOVER_START:
+        StartManager();
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
@@ -727,8 +750,8 @@ BOOL CConnStatusWidget::PrepareBuffers()
     if (m_base.Width() != CONNW_WIDTH || m_base.Height() != cy) {
         if (!m_base.Create(CONNW_WIDTH, cy) || !m_frame.Create(CONNW_WIDTH, cy)) return FALSE;
     }
-    if (!m_strip.Bits() && !m_strip.Create(kTickerStrip.right - kTickerStrip.left,
-                                           kTickerStrip.bottom - kTickerStrip.top))
+    if (!m_strip.Bits() &&
+        !m_strip.Create(kTickerStrip.right - kTickerStrip.left, kTickerStrip.bottom - kTickerStrip.top))
         return FALSE;
     return TRUE;
 }
@@ -762,7 +785,10 @@ void CConnStatusWidget::Present(const RECT* prcDirty)
     m_pPresenter->Present(m_hWnd, m_frame, pt, m_bFadedOut ? 0 : (BYTE)m_nTrancy, prcDirty);
 }
 
-void CConnStatusWidget::DrawBackground() { DrawImage(m_bExpanded ? 4001 : 4002, 0, 21); }
+void CConnStatusWidget::DrawBackground()
+{
+    DrawImage(m_bExpanded ? 4001 : 4002, 0, 21);
+}
 
 void CConnStatusWidget::DrawSignal()
 {
@@ -783,8 +809,8 @@ void CConnStatusWidget::DrawTexts()
             DrawTextAt(CConnStatusText::PlanNameText(m_strProdCd, m_strProdName), 171, 59, 371, 74);
             DrawTextAt(CConnStatusText::PlanVolumeText(m_strProdCd, m_nBasicPacketVol), 218, 74, 418, 89);
             DrawTextAt(CConnStatusText::VolumeText(m_nPacketTotalVol), 240, 88, 440, 103);
-            DrawTextAt(CConnStatusText::FeeText(m_nBasicPacketRate, m_nPacketTotalRate, m_nContTotalRate),
-                       159, 102, 359, 117);
+            DrawTextAt(CConnStatusText::FeeText(m_nBasicPacketRate, m_nPacketTotalRate, m_nContTotalRate), 159, 102,
+                       359, 117);
             DrawTextAt(CConnStatusText::InfoFeeText(m_nContTotalRate), 159, 115, 359, 130);
         }
         if (m_bExpanded) {
@@ -841,6 +867,5 @@ void CConnStatusWidget::DrawTicker()
     }
     m_strip.EndGdi();
     m_nTickerX = x;
-    CopyPixels(m_strip, {0, 0, m_strip.Width(), m_strip.Height()}, m_frame, kTickerStrip.left,
-               kTickerStrip.top);
+    CopyPixels(m_strip, {0, 0, m_strip.Width(), m_strip.Height()}, m_frame, kTickerStrip.left, kTickerStrip.top);
 }

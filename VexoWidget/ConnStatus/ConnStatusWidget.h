@@ -45,11 +45,9 @@ public:
     static CAbsWidget* Create();
 
     // Before CreateWidget; NULL keeps the system's. The widget does not own them.
-    void SetSeams(IConnStatusIfTable* pIfTable, IConnStatusTaskbar* pTaskbar,
-                  IConnStatusPresenter* pPresenter);
+    void SetSeams(IConnStatusIfTable* pIfTable, IConnStatusTaskbar* pTaskbar, IConnStatusPresenter* pPresenter);
 
-    BOOL CreateWidget(HWND hNotifyWnd, DWORD dwExStyle, DWORD dwUnused, int x, int y,
-                      RECT* pRect) override;
+    BOOL CreateWidget(HWND hNotifyWnd, DWORD dwExStyle, DWORD dwUnused, int x, int y, RECT* pRect) override;
     CString GetWidgetID() override;
     CString GetWidgetName() override;
     CString GetWidgetVersion() override;

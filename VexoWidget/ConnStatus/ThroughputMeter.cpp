@@ -18,7 +18,9 @@ std::string Description(const MIB_IFROW& row)
 
 }  // namespace
 
-CThroughputMeter::CThroughputMeter() : m_bHaveLast(FALSE), m_dwLastIn(0), m_dwLastOut(0) {}
+CThroughputMeter::CThroughputMeter() : m_bHaveLast(FALSE), m_dwLastIn(0), m_dwLastOut(0)
+{
+}
 
 int CThroughputMeter::PickAdapter(const MIB_IFTABLE* pTable, DWORD cbTable, LPCSTR pszKeyword)
 {

@@ -17,8 +17,8 @@ const char kDecl[] = "<?xml version=\"1.0\" encoding=\"EUC-KR\"?>";
 
 std::string Header(const char* msgType, const char* id = "42")
 {
-    return std::string("<Header><TransactionID Version=\"1.0\">") + id + "</TransactionID><MsgType>" +
-           msgType + "</MsgType></Header>";
+    return std::string("<Header><TransactionID Version=\"1.0\">") + id + "</TransactionID><MsgType>" + msgType +
+           "</MsgType></Header>";
 }
 
 const char kBpadHeader[] =
@@ -28,8 +28,7 @@ const char kBpadHeader[] =
 
 std::string Reply(const char* msgType, const std::string& bpadBody = "<BpadBody/>")
 {
-    return std::string(kDecl) + "<Brimpad>" + Header(msgType) + "<Body>" + kBpadHeader + bpadBody +
-           "</Body></Brimpad>";
+    return std::string(kDecl) + "<Brimpad>" + Header(msgType) + "<Body>" + kBpadHeader + bpadBody + "</Body></Brimpad>";
 }
 
 std::unique_ptr<CBrimpadResponse> Parse(const std::string& text)
@@ -58,8 +57,7 @@ TEST(BrimpadParser, CommonHeaderIsRead)
 
 TEST(BrimpadParser, DeclarationsInEveryFormLoad)
 {
-    const std::string body = "<Brimpad>" + Header("PULL_RES_LOGIN") + "<Body>" + kBpadHeader +
-                             "</Body></Brimpad>";
+    const std::string body = "<Brimpad>" + Header("PULL_RES_LOGIN") + "<Body>" + kBpadHeader + "</Body></Brimpad>";
     const char* const decls[] = {
         "",
         "<?xml version=\"1.0\"?>",
@@ -112,28 +110,32 @@ TEST(BrimpadParser, HeaderAndBodyRules)
         {"no msg type", "<Brimpad><Header><TransactionID>1</TransactionID></Header></Brimpad>", false, 0, 0},
         {"no header", "<Brimpad><Body/></Brimpad>", false, 0, 0},
         {"two equal headers", "<Brimpad>" + hdr + hdr + "<Body/></Brimpad>", false, 0, 0},
-        {"header at depth still counts",
-         "<Brimpad><Wrap>" + hdr + "</Wrap><Body>" + kBpadHeader + "</Body></Brimpad>", true, 42, 100},
+        {"header at depth still counts", "<Brimpad><Wrap>" + hdr + "</Wrap><Body>" + kBpadHeader + "</Body></Brimpad>",
+         true, 42, 100},
         {"no transaction id",
          "<Brimpad><Header><MsgType>PULL_RES_LOGIN</MsgType></Header><Body>" + std::string(kBpadHeader) +
-             "</Body></Brimpad>", true, 0, 100},
+             "</Body></Brimpad>",
+         true, 0, 100},
         {"later header child wins",
          "<Brimpad><Header><TransactionID>1</TransactionID><MsgType>X</MsgType><TransactionID>9</TransactionID>"
-         "<MsgType>PULL_RES_LOGIN</MsgType></Header><Body/></Brimpad>", true, 9, 0},
+         "<MsgType>PULL_RES_LOGIN</MsgType></Header><Body/></Brimpad>",
+         true, 9, 0},
         {"no body", "<Brimpad>" + hdr + "</Brimpad>", true, 42, 0},
         {"two bodies", "<Brimpad>" + hdr + "<Body>" + kBpadHeader + "</Body><Body/></Brimpad>", true, 42, 0},
         {"success code without leading digits",
-         "<Brimpad>" + hdr + "<Body><BpadHeader><SuccessCode>x100</SuccessCode></BpadHeader></Body></Brimpad>",
-         true, 42, 0},
+         "<Brimpad>" + hdr + "<Body><BpadHeader><SuccessCode>x100</SuccessCode></BpadHeader></Body></Brimpad>", true,
+         42, 0},
         {"success code with trailing text",
-         "<Brimpad>" + hdr + "<Body><BpadHeader><SuccessCode>100 OK</SuccessCode></BpadHeader></Body></Brimpad>",
-         true, 42, 100},
+         "<Brimpad>" + hdr + "<Body><BpadHeader><SuccessCode>100 OK</SuccessCode></BpadHeader></Body></Brimpad>", true,
+         42, 100},
         {"header fields matched exactly",
-         "<Brimpad>" + hdr + "<Body><BpadHeader><successcode>100</successcode></BpadHeader></Body></Brimpad>",
-         true, 42, 0},
+         "<Brimpad>" + hdr + "<Body><BpadHeader><successcode>100</successcode></BpadHeader></Body></Brimpad>", true, 42,
+         0},
         {"namespace prefix ignored on children",
-         "<Brimpad xmlns:p=\"urn:x\">" + hdr + "<Body><p:BpadHeader><p:SuccessCode>100</p:SuccessCode>"
-         "</p:BpadHeader></Body></Brimpad>", true, 42, 100},
+         "<Brimpad xmlns:p=\"urn:x\">" + hdr +
+             "<Body><p:BpadHeader><p:SuccessCode>100</p:SuccessCode>"
+             "</p:BpadHeader></Body></Brimpad>",
+         true, 42, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,10 +186,12 @@ TEST(BrimpadParser, ExternalEntitiesAndDtdsAreNeverResolved)
     std::string secretPath = dir + "\\secret.txt";
     std::ofstream(secretPath) << "TOPSECRET";
     std::string url = "file:///" + secretPath;
-    for (char& ch : url) if (ch == '\\') ch = '/';
+    for (char& ch : url)
+        if (ch == '\\') ch = '/';
     std::ofstream(dir + "\\evil.dtd") << "<!ENTITY leak \"TOPSECRET\">";
     std::string dtdUrl = "file:///" + dir + "/evil.dtd";
-    for (char& ch : dtdUrl) if (ch == '\\') ch = '/';
+    for (char& ch : dtdUrl)
+        if (ch == '\\') ch = '/';
 
     const std::string tail = "<Brimpad>" + Header("PULL_RES_LOGIN") +
                              "<Body><BpadHeader><SuccessText>&leak;</SuccessText></BpadHeader></Body></Brimpad>";
@@ -201,7 +205,8 @@ TEST(BrimpadParser, ExternalEntitiesAndDtdsAreNeverResolved)
         "<!DOCTYPE Brimpad [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
         "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\"><!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
-        "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY leak \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>" + tail,
+        "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\"><!ENTITY leak \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">]>" +
+            tail,
     };
     for (const std::string& t : texts) {
         SCOPED_TRACE(t.substr(0, 60));
@@ -234,15 +239,20 @@ TEST(BrimpadParser, HostileShapesAreReadWithoutFault)
     for (int i = 0; i < 2000; ++i) wide += "<Content id=\"" + std::to_string(i) + "\"/>";
     const std::string texts[] = {
         Reply("PULL_RES_NEW_LIST_CONTENT", "<BpadBody><Pack><Channel>" + deep + "</Channel></Pack></BpadBody>"),
-        Reply("PULL_RES_NEW_LIST_CONTENT", "<BpadBody><Pack><Channel><Iod>" + wide + "</Iod></Channel></Pack></BpadBody>"),
-        Reply("PULL_RES_XCM", "<BpadBody><Pack><Channel><Iod><Content><BasicPacketVol>99999999999999999999"
-                              "</BasicPacketVol><ProdCd>&#0;</ProdCd></Content></Iod></Channel></Pack></BpadBody>"),
+        Reply("PULL_RES_NEW_LIST_CONTENT",
+              "<BpadBody><Pack><Channel><Iod>" + wide + "</Iod></Channel></Pack></BpadBody>"),
+        Reply("PULL_RES_XCM",
+              "<BpadBody><Pack><Channel><Iod><Content><BasicPacketVol>99999999999999999999"
+              "</BasicPacketVol><ProdCd>&#0;</ProdCd></Content></Iod></Channel></Pack></BpadBody>"),
         Reply("PULL_RES_WEATHER", "<BpadBody><![CDATA[<Pack><Channel>]]></BpadBody>"),
-        Reply("PULL_RES_WEATHER", "<BpadBody><Pack><Channel><Iod><Content><date id=\"1\"><x><![CDATA[<!DOCTYPE x "
-                                  "[<!ENTITY e SYSTEM \"file:///c:/\">]>]]></x></date></Content></Iod></Channel></Pack></BpadBody>"),
-        Reply("PULL_RES_LAUNCHER", "<BpadBody><Pack><Channel><Iod><Content><App location=\"-99999999999\">"
-                                   "<LauncherIcon><Url/><Url type=\"\"/></LauncherIcon></App></Content></Iod></Channel></Pack></BpadBody>"),
-        std::string(kDecl) + "<Brimpad>" + Header("PULL_RES_LOGIN") + "<Body><BpadHeader><SuccessText>\xB0</SuccessText></BpadHeader></Body></Brimpad>",
+        Reply("PULL_RES_WEATHER",
+              "<BpadBody><Pack><Channel><Iod><Content><date id=\"1\"><x><![CDATA[<!DOCTYPE x "
+              "[<!ENTITY e SYSTEM \"file:///c:/\">]>]]></x></date></Content></Iod></Channel></Pack></BpadBody>"),
+        Reply("PULL_RES_LAUNCHER",
+              "<BpadBody><Pack><Channel><Iod><Content><App location=\"-99999999999\">"
+              "<LauncherIcon><Url/><Url type=\"\"/></LauncherIcon></App></Content></Iod></Channel></Pack></BpadBody>"),
+        std::string(kDecl) + "<Brimpad>" + Header("PULL_RES_LOGIN") +
+            "<Body><BpadHeader><SuccessText>\xB0</SuccessText></BpadHeader></Body></Brimpad>",
     };
     for (const std::string& t : texts) {
         SCOPED_TRACE(t.substr(0, 120));
@@ -387,10 +397,10 @@ TEST(BrimpadParser, WeatherIsReadWithoutCdataMarkersHoweverItsHeaderNamesIt)
     }
 
     // The usage reply's product name holds the weather header as text.
-    const std::string usage = Reply(
-        "PULL_RES_XCM",
-        "<BpadBody><Pack><Channel><Iod><Content><ProdName><![CDATA[<MsgType>PULL_RES_WEATHER</MsgType>]]>"
-        "</ProdName></Content></Iod></Channel></Pack></BpadBody>");
+    const std::string usage =
+        Reply("PULL_RES_XCM",
+              "<BpadBody><Pack><Channel><Iod><Content><ProdName><![CDATA[<MsgType>PULL_RES_WEATHER</MsgType>]]>"
+              "</ProdName></Content></Iod></Channel></Pack></BpadBody>");
     std::unique_ptr<CBrimpadResponse> r = Parse(usage);
     ASSERT_TRUE(r);
     ASSERT_EQ(PULL_KIND_XCM, r->m_nKind);

@@ -13,17 +13,26 @@ namespace {
 std::string Reply(const std::string& msgType, const std::string& bpadBody)
 {
     return "<?xml version=\"1.0\" encoding=\"EUC-KR\"?><Brimpad><Header><TransactionID Version=\"1.0\">"
-           "77</TransactionID><MsgType>" + msgType + "</MsgType></Header><Body><BpadHeader>"
+           "77</TransactionID><MsgType>" +
+           msgType +
+           "</MsgType></Header><Body><BpadHeader>"
            "<Version>1.0</Version><Id>user01</Id><SuccessCode>100</SuccessCode><SuccessText>OK</SuccessText>"
-           "</BpadHeader>" + bpadBody + "</Body></Brimpad>";
+           "</BpadHeader>" +
+           bpadBody + "</Body></Brimpad>";
 }
 
-std::string Body(const std::string& x) { return "<BpadBody>" + x + "</BpadBody>"; }
+std::string Body(const std::string& x)
+{
+    return "<BpadBody>" + x + "</BpadBody>";
+}
 std::string InIod(const std::string& x, const std::string& attrs = "")
 {
     return Body("<Pack><Channel><Iod" + attrs + ">" + x + "</Iod></Channel></Pack>");
 }
-std::string InContent(const std::string& x) { return InIod("<Content>" + x + "</Content>"); }
+std::string InContent(const std::string& x)
+{
+    return InIod("<Content>" + x + "</Content>");
+}
 
 std::unique_ptr<CBrimpadResponse> Parse(const std::string& msgType, const std::string& bpadBody)
 {
@@ -132,8 +141,9 @@ std::vector<ReplyCase> AllReplies()
              EXPECT_STREQ("c", i->m_strDisplay);
              EXPECT_EQ(3, ItemAt<CPullSubIodItem>(r.m_arrItems, 1)->m_nId);
          })},
-        {"PULL_RES_LIST_SEARCH_CONTENT", InIod(kFullContent, " id=\"5\" code=\"C5\" startNo=\"1\" endNo=\"2\" totalCnt=\"9\""),
-         10, As<CPullResListSearchContent>([](CPullResListSearchContent& r) {
+        {"PULL_RES_LIST_SEARCH_CONTENT",
+         InIod(kFullContent, " id=\"5\" code=\"C5\" startNo=\"1\" endNo=\"2\" totalCnt=\"9\""), 10,
+         As<CPullResListSearchContent>([](CPullResListSearchContent& r) {
              EXPECT_EQ(5, r.m_nIodId);
              EXPECT_STREQ("C5", r.m_strIodCode);
              EXPECT_EQ(9, r.m_nTotalCnt);
@@ -146,7 +156,8 @@ std::vector<ReplyCase> AllReplies()
              EXPECT_STREQ("", i->m_strRunningTime);
          })},
         {"PULL_RES_LIST_PACK",
-         Body("<Pack id=\"1\"><PackName>a</PackName><PackExplain>b</PackExplain></Pack><Pack><PackName>c</PackName></Pack>"),
+         Body("<Pack "
+              "id=\"1\"><PackName>a</PackName><PackExplain>b</PackExplain></Pack><Pack><PackName>c</PackName></Pack>"),
          11, As<CPullResListPack>([](CPullResListPack& r) {
              ASSERT_EQ(2, r.m_arrItems.GetSize());
              auto* p = ItemAt<CPullPackItem>(r.m_arrItems, 0);
@@ -157,7 +168,8 @@ std::vector<ReplyCase> AllReplies()
          })},
         {"PULL_RES_NEW_LIST_IOD",
          Body("<Pack><Channel><Iod id=\"00010\" code=\"00020\"><IodTitle>영화</IodTitle><IodType>VOD</IodType>"
-              "<IodExplain>x</IodExplain><IodDisplay>no</IodDisplay></Iod></Channel><Channel><Iod id=\"4\"/></Channel></Pack>"),
+              "<IodExplain>x</IodExplain><IodDisplay>no</IodDisplay></Iod></Channel><Channel><Iod "
+              "id=\"4\"/></Channel></Pack>"),
          27, As<CPullResNewListIod>([](CPullResNewListIod& r) {
              ASSERT_EQ(2, r.m_arrItems.GetSize());
              auto* i = ItemAt<CPullIodItem>(r.m_arrItems, 0);
@@ -181,8 +193,9 @@ std::vector<ReplyCase> AllReplies()
              EXPECT_EQ(2, g->m_nNextId);
              EXPECT_STREQ("c1", g->m_strContents);
          })},
-        {"PULL_RES_NEW_LIST_CONTENT", InIod(kFullContent, " id=\"6\" code=\"C6\" startNo=\"11\" endNo=\"20\" totalCnt=\"35\""),
-         28, As<CPullResNewListContent>([](CPullResNewListContent& r) {
+        {"PULL_RES_NEW_LIST_CONTENT",
+         InIod(kFullContent, " id=\"6\" code=\"C6\" startNo=\"11\" endNo=\"20\" totalCnt=\"35\""), 28,
+         As<CPullResNewListContent>([](CPullResNewListContent& r) {
              EXPECT_EQ(6, r.m_nIodId);
              EXPECT_EQ(11, r.m_nStartNo);
              EXPECT_EQ(20, r.m_nEndNo);
@@ -261,11 +274,12 @@ std::vector<ReplyCase> AllReplies()
              EXPECT_STREQ("500", r.m_strCmsPriceAmt);
          })},
         {"PULL_RES_LAUNCHER",
-         InContent("<Banner>Y</Banner><App location=\"2\" id=\"A1\"><Type>CB</Type><Name>원격</Name><Path>p</Path>"
-                   "<Parameter>-x</Parameter><DownloadUrl>du</DownloadUrl><BGImage>bg</BGImage><Description>ds</Description>"
-                   "<LauncherIcon><Url type=\"Normal\">l1</Url><Url type=\"Select\">l2</Url></LauncherIcon>"
-                   "<CenterImage><Url type=\"Disable\">c1</Url></CenterImage><GBIcon><Url type=\"Focus\">g1</Url></GBIcon>"
-                   "<UserIcon><Url type=\"normal\">u1</Url><Url>u2</Url></UserIcon></App><App><Type>app</Type></App>"),
+         InContent(
+             "<Banner>Y</Banner><App location=\"2\" id=\"A1\"><Type>CB</Type><Name>원격</Name><Path>p</Path>"
+             "<Parameter>-x</Parameter><DownloadUrl>du</DownloadUrl><BGImage>bg</BGImage><Description>ds</Description>"
+             "<LauncherIcon><Url type=\"Normal\">l1</Url><Url type=\"Select\">l2</Url></LauncherIcon>"
+             "<CenterImage><Url type=\"Disable\">c1</Url></CenterImage><GBIcon><Url type=\"Focus\">g1</Url></GBIcon>"
+             "<UserIcon><Url type=\"normal\">u1</Url><Url>u2</Url></UserIcon></App><App><Type>app</Type></App>"),
          19, As<CPullResLauncher>([](CPullResLauncher& r) {
              EXPECT_TRUE(r.m_bBanner);
              ASSERT_EQ(2, r.m_arrItems.GetSize());
@@ -350,9 +364,8 @@ std::vector<ReplyCase> AllReplies()
              EXPECT_STREQ("u", n->m_strUrl);
              EXPECT_EQ(0, ItemAt<CPullNoticeItem>(r.m_arrItems, 1)->m_nActionCode);
          })},
-        {"PULL_RES_LOGIN", Body("<Ignored>x</Ignored>"), 11, As<CPullResLogin>([](CPullResLogin& r) {
-             EXPECT_STREQ("user01", r.m_strId);
-         })},
+        {"PULL_RES_LOGIN", Body("<Ignored>x</Ignored>"), 11,
+         As<CPullResLogin>([](CPullResLogin& r) { EXPECT_STREQ("user01", r.m_strId); })},
     };
 }
 
@@ -443,15 +456,14 @@ TEST(BrimpadReplies, AdultFlagAndContentTypeAreReadStrictly)
 
 TEST(BrimpadReplies, WeatherDaysAndLookups)
 {
-    auto r = Parse("PULL_RES_WEATHER",
-                   InContent("<date id=\"20070605\"><weekday>화</weekday>"
-                             "<r><code>11</code><temperature>3/12</temperature></r>"
-                             "<r><code>12</code><temperature>7</temperature></r>"
-                             "<r><code>13</code><temperature>-2.5/x</temperature></r>"
-                             "<r><code>14</code><temperature>맑음</temperature></r>"
-                             "<!-- a comment is a day too --></date>"
-                             "<date id=\"ab20070605\"><r><code>11</code></r></date>"
-                             "<date id=\"갂\"><r><code>21</code></r></date>"));
+    auto r = Parse("PULL_RES_WEATHER", InContent("<date id=\"20070605\"><weekday>화</weekday>"
+                                                 "<r><code>11</code><temperature>3/12</temperature></r>"
+                                                 "<r><code>12</code><temperature>7</temperature></r>"
+                                                 "<r><code>13</code><temperature>-2.5/x</temperature></r>"
+                                                 "<r><code>14</code><temperature>맑음</temperature></r>"
+                                                 "<!-- a comment is a day too --></date>"
+                                                 "<date id=\"ab20070605\"><r><code>11</code></r></date>"
+                                                 "<date id=\"갂\"><r><code>21</code></r></date>"));
     auto* w = dynamic_cast<CPullResWeather*>(r.get());
     ASSERT_TRUE(w);
     const struct {

@@ -238,9 +238,10 @@ TEST(BrimpadRequest, ValuesAreEscapedAndTravelIntact)
 TEST(BrimpadRequest, TextThatCannotBeWellFormedIsNotBuilt)
 {
     const char* const values[] = {
-        "a\x01" "b",  // control character: not even a reference can carry it
+        "a\x01"
+        "b",  // control character: not even a reference can carry it
         "a\x1f",
-        "\xB0",       // a lead byte with no trail byte
+        "\xB0",  // a lead byte with no trail byte
     };
     for (const char* v : values) {
         SCOPED_TRACE(testing::PrintToString(std::string(v)));
@@ -275,8 +276,10 @@ TEST(BrimpadRequest, TransactionIdsDifferBetweenProcesses)
         testsupport::PeerProcess child;
         char self[MAX_PATH];
         GetModuleFileNameA(NULL, self, MAX_PATH);
-        ASSERT_TRUE(child.Start(self, "--gtest_also_run_disabled_tests "
-                                      "--gtest_filter=BrimpadRequestChild.* --txid-out=" + out));
+        ASSERT_TRUE(child.Start(self,
+                                "--gtest_also_run_disabled_tests "
+                                "--gtest_filter=BrimpadRequestChild.* --txid-out=" +
+                                    out));
         ASSERT_EQ(0, child.Wait(30000));
         std::string ids;
         std::getline(std::ifstream(out), ids);

@@ -32,8 +32,8 @@ std::vector<BYTE> Bytes(const char* p, size_t n)
 
 bool HandleIsOpen(HKEY h)
 {
-    return RegQueryInfoKeyA(h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr) == ERROR_SUCCESS;
+    return RegQueryInfoKeyA(h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -243,7 +243,7 @@ TEST_F(RegistryKeyTest, QueryTextTable)
         bool ok;
         std::string expected;
     };
-    const std::string fits(15, 'a');    // buffer of 16: 15 bytes and the end
+    const std::string fits(15, 'a');  // buffer of 16: 15 bytes and the end
     const std::string tooLong(16, 'b');
     const Case cases[] = {
         {"multi-string without terminator", REG_MULTI_SZ, "abc", true, "abc"},

@@ -19,13 +19,17 @@ const char* const kKey = "SOFTWARE\\Tarvo Navrel Tests\\Widgets\\PictureWidget";
 
 // The shorter variant has no DWORD writes and no deletion.
 template <class T, class = void>
-struct HasSetDword : std::false_type {};
+struct HasSetDword : std::false_type {
+};
 template <class T>
-struct HasSetDword<T, decltype(void(std::declval<T&>().SetDword("", 0)))> : std::true_type {};
+struct HasSetDword<T, decltype(void(std::declval<T&>().SetDword("", 0)))> : std::true_type {
+};
 template <class T, class = void>
-struct HasDeleteValue : std::false_type {};
+struct HasDeleteValue : std::false_type {
+};
 template <class T>
-struct HasDeleteValue<T, decltype(void(std::declval<T&>().DeleteValue("")))> : std::true_type {};
+struct HasDeleteValue<T, decltype(void(std::declval<T&>().DeleteValue("")))> : std::true_type {
+};
 static_assert(!HasSetDword<CRegistryKey>::value, "the widget variant writes no DWORDs");
 static_assert(!HasDeleteValue<CRegistryKey>::value, "the widget variant deletes nothing");
 

@@ -26,7 +26,8 @@ const COLORREF kDown = RGB(30, 200, 30);
 const COLORREF kOver = RGB(240, 200, 0);
 
 // A 30 x 20 face of one colour whose 3 x 3 corners are magenta.
-HBITMAP Face(COLORREF c) {
+HBITMAP Face(COLORREF c)
+{
     return MakeBitmap(24, 30, 20, [c](int x, int y) {
         bool corner = (x < 3 || x >= 27) && (y < 3 || y >= 17);
         return corner ? kMagenta : c;
@@ -35,21 +36,29 @@ HBITMAP Face(COLORREF c) {
 
 struct Faces {
     HBITMAP normal = Face(kFace), down = Face(kDown), over = Face(kOver);
-    ~Faces() { DeleteObject(normal); DeleteObject(down); DeleteObject(over); }
+    ~Faces()
+    {
+        DeleteObject(normal);
+        DeleteObject(down);
+        DeleteObject(over);
+    }
 };
 
 // Mouse messages straight to the window, as the input queue would deliver them.
-void Mouse(HWND h, UINT msg, int x, int y) {
+void Mouse(HWND h, UINT msg, int x, int y)
+{
     SendMessageA(h, msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
 }
 
 // Paints now and gives the display a moment to show it.
-void Settle(HWND h) {
+void Settle(HWND h)
+{
     UpdateWindow(h);
     testsupport::PumpFor(100);
 }
 
-CWnd* Wrap(CWnd& holder, HWND h) {
+CWnd* Wrap(CWnd& holder, HWND h)
+{
     holder.Attach(h);
     return &holder;
 }
@@ -61,15 +70,21 @@ CWnd* Wrap(CWnd& holder, HWND h) {
 class SkinButtons : public testing::Test {
 protected:
     static void SetUpTestSuite() { s_parent = new TestParent(100, 100, 320, 200, kBack); }
-    static void TearDownTestSuite() { delete s_parent; s_parent = nullptr; }
-    SkinButtons() : parent(*s_parent) {
+    static void TearDownTestSuite()
+    {
+        delete s_parent;
+        s_parent = nullptr;
+    }
+    SkinButtons() : parent(*s_parent)
+    {
         parent.Clear();
         Wrap(parentWnd, parent.Hwnd());
     }
     ~SkinButtons() override { parentWnd.Detach(); }
 
     template <class T>
-    std::unique_ptr<T> Make(UINT id, int x, int y) {
+    std::unique_ptr<T> Make(UINT id, int x, int y)
+    {
         std::unique_ptr<T> b(new T);
         EXPECT_TRUE(b->CreateButton(CRect(x, y, x + 1, y + 1), &parentWnd, id));
         b->SetImage(faces.normal, faces.down, faces.over, nullptr);
@@ -85,7 +100,8 @@ protected:
 
 TestParent* SkinButtons::s_parent = nullptr;
 
-TEST_F(SkinButtons, RealClickReachesTheParentAsCommandWithTheId) {
+TEST_F(SkinButtons, RealClickReachesTheParentAsCommandWithTheId)
+{
     auto b = Make<CHButtonEx>(1234, 40, 40);
     testsupport::PumpFor(100);
     ClickAt(ClientToScreenPt(b->m_hWnd, 15, 10));
@@ -96,11 +112,18 @@ TEST_F(SkinButtons, RealClickReachesTheParentAsCommandWithTheId) {
     EXPECT_EQ((LPARAM)b->m_hWnd, parent.Notes()[0].lParam);
 }
 
-TEST_F(SkinButtons, EachKindNotifiesWithItsOwnMessage) {
+TEST_F(SkinButtons, EachKindNotifiesWithItsOwnMessage)
+{
     auto ex = Make<CHButtonEx>(11, 10, 10);
     auto two = Make<CHButton2>(12, 50, 10);
     auto xv = Make<CXVButton>(13, 90, 10);
-    struct Case { CWnd* button; UINT id; UINT click; bool rclick; bool dragout; } cases[] = {
+    struct Case {
+        CWnd* button;
+        UINT id;
+        UINT click;
+        bool rclick;
+        bool dragout;
+    } cases[] = {
         {ex.get(), 11, WM_COMMAND, true, true},
         {two.get(), 12, WM_SKINBUTTON_CLICK, false, false},
         {xv.get(), 13, WM_SKINBUTTON_CLICK, false, false},
@@ -141,7 +164,8 @@ TEST_F(SkinButtons, EachKindNotifiesWithItsOwnMessage) {
     }
 }
 
-TEST_F(SkinButtons, DisabledButtonIsSilentAndShowsItsDisabledLook) {
+TEST_F(SkinButtons, DisabledButtonIsSilentAndShowsItsDisabledLook)
+{
     auto b = Make<CXVButton>(21, 10, 10);
     b->EnableButton(FALSE);
     EXPECT_FALSE(b->IsButtonEnabled());
@@ -154,7 +178,8 @@ TEST_F(SkinButtons, DisabledButtonIsSilentAndShowsItsDisabledLook) {
     EXPECT_EQ(CHButtonEx::LOOK_NORMAL, b->GetLook());
 }
 
-TEST_F(SkinButtons, CheckButtonStaysPressedUntilUnchecked) {
+TEST_F(SkinButtons, CheckButtonStaysPressedUntilUnchecked)
+{
     auto b = Make<CHButtonEx>(31, 10, 10);
     b->EnableCheckBtn(TRUE);
     Mouse(b->m_hWnd, WM_LBUTTONDOWN, 5, 5);
@@ -180,7 +205,8 @@ TEST_F(SkinButtons, CheckButtonStaysPressedUntilUnchecked) {
     EXPECT_EQ(CHButtonEx::LOOK_NORMAL, plain->GetLook());
 }
 
-TEST_F(SkinButtons, FirstImageGivesTheSize) {
+TEST_F(SkinButtons, FirstImageGivesTheSize)
+{
     auto b = Make<CHButtonEx>(41, 10, 10);
     CRect rc;
     GetWindowRect(b->m_hWnd, &rc);
@@ -203,7 +229,8 @@ TEST_F(SkinButtons, FirstImageGivesTheSize) {
     EXPECT_EQ(30, rc.Width());
 }
 
-TEST_F(SkinButtons, ButtonTakesItsPicturesOnlyWhenAskedTo) {
+TEST_F(SkinButtons, ButtonTakesItsPicturesOnlyWhenAskedTo)
+{
     auto alive = [](HBITMAP h) { return GetObjectType(h) == OBJ_BITMAP; };
     // By default the caller keeps them.
     {
@@ -235,13 +262,13 @@ TEST_F(SkinButtons, ButtonTakesItsPicturesOnlyWhenAskedTo) {
     EXPECT_FALSE(alive(second));
 }
 
-TEST_F(SkinButtons, KeyColourIsNotDrawnAndLooksFollowThePointer) {
+TEST_F(SkinButtons, KeyColourIsNotDrawnAndLooksFollowThePointer)
+{
     auto b = Make<CHButtonEx>(51, 40, 40);
     auto keyOnly = Make<CHButton2>(52, 120, 40);
     keyOnly->SetTranseparent(0, kMagenta);  // no key: magenta corners are drawn
     MoveMouseTo(ClientToScreenPt(parent.Hwnd(), 300, 190));
-    RedrawWindow(parent.Hwnd(), nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(parent.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     testsupport::PumpFor(100);
     POINT corner = ClientToScreenPt(b->m_hWnd, 0, 0);
     POINT middle = ClientToScreenPt(b->m_hWnd, 15, 10);
@@ -265,7 +292,8 @@ TEST_F(SkinButtons, KeyColourIsNotDrawnAndLooksFollowThePointer) {
     MoveMouseTo(ClientToScreenPt(parent.Hwnd(), 300, 190));
 }
 
-TEST_F(SkinButtons, ToolTipCarriesTheTextAndShowsUnderThePointer) {
+TEST_F(SkinButtons, ToolTipCarriesTheTextAndShowsUnderThePointer)
+{
     auto b = Make<CHButtonEx>(61, 40, 40);
     b->SetToolTip("인터넷 익스플로어를 실행합니다.");
     HWND tip = b->GetToolTipWnd();
@@ -286,7 +314,8 @@ TEST_F(SkinButtons, ToolTipCarriesTheTextAndShowsUnderThePointer) {
     MoveMouseTo(ClientToScreenPt(parent.Hwnd(), 300, 190));
 }
 
-TEST_F(SkinButtons, OverMessageOnlyWhenAskedFor) {
+TEST_F(SkinButtons, OverMessageOnlyWhenAskedFor)
+{
     auto quiet = Make<CHButtonEx>(71, 10, 10);
     auto told = Make<CHButtonEx>(72, 60, 10);
     told->SetUserOverMsg(TRUE);
@@ -300,10 +329,10 @@ TEST_F(SkinButtons, OverMessageOnlyWhenAskedFor) {
     EXPECT_EQ(0, parent.Notes()[1].lParam);
 }
 
-TEST_F(SkinButtons, HyperlinkReportsClicksWithItsCommand) {
+TEST_F(SkinButtons, HyperlinkReportsClicksWithItsCommand)
+{
     CHHyperlink link;
-    ASSERT_TRUE(link.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 100, 238, 150),
-                            &parentWnd, 1082));
+    ASSERT_TRUE(link.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 100, 238, 150), &parentWnd, 1082));
     link.SetLinespace(2, 1, 1);
     link.SetContentString("연결이 끊어졌습니다. 다시 연결하려면 여기를 누르십시오.", 1);
     link.SetBkColor(RGB(255, 255, 255));
@@ -314,19 +343,24 @@ TEST_F(SkinButtons, HyperlinkReportsClicksWithItsCommand) {
     EXPECT_EQ(1082, LOWORD(parent.Notes()[0].wParam));
 }
 
-TEST(SkinScreenshot, ButtonsInEveryLook) {
+TEST(SkinScreenshot, ButtonsInEveryLook)
+{
     TestParent parent(60, 60, 430, 120, RGB(38, 45, 56));
     CWnd parentWnd;
     parentWnd.Attach(parent.Hwnd());
-    struct Row { UINT base; int y; } rows[] = {
-        {IDB_SAMPLE_BUTTON_NORMAL, 10}, {IDB_ICON_PLAY_NORMAL, 44}, {IDB_ICON_GEAR_NORMAL, 76},
+    struct Row {
+        UINT base;
+        int y;
+    } rows[] = {
+        {IDB_SAMPLE_BUTTON_NORMAL, 10},
+        {IDB_ICON_PLAY_NORMAL, 44},
+        {IDB_ICON_GEAR_NORMAL, 76},
     };
     std::vector<std::unique_ptr<CHButtonEx>> buttons;
     for (const Row& r : rows) {
         for (int look = 0; look < 4; look++) {
             std::unique_ptr<CHButtonEx> b(new CHButtonEx);
-            ASSERT_TRUE(b->CreateButton(CRect(10 + look * 72, r.y, 10 + look * 72, r.y),
-                                        &parentWnd, 100 + look));
+            ASSERT_TRUE(b->CreateButton(CRect(10 + look * 72, r.y, 10 + look * 72, r.y), &parentWnd, 100 + look));
             // Each button shows one look as its normal picture.
             b->SetImage(r.base + look, r.base + 2, r.base + 1, r.base + 3, 1);
             b->SetTranseparent(0xFF00FF, TRUE, TRUE);
@@ -334,13 +368,11 @@ TEST(SkinScreenshot, ButtonsInEveryLook) {
         }
     }
     CHHyperlink label;
-    ASSERT_TRUE(label.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(300, 10, 420, 110),
-                             &parentWnd, 9));
+    ASSERT_TRUE(label.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(300, 10, 420, 110), &parentWnd, 9));
     label.SetBkColor(RGB(255, 255, 255));
     label.SetLinespace(2, 1, 1);
     label.SetContentString("굴림 글꼴로 그린 한국어 안내문입니다.", 0);
-    RedrawWindow(parent.Hwnd(), nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(parent.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     testsupport::PumpFor(200);
     EXPECT_TRUE(skintest::SaveScreenOf(parent.Hwnd(), "skin_buttons.bmp"));
     parentWnd.Detach();
@@ -357,7 +389,8 @@ struct EmptyTemplate {
 class TestDialog : public CHDialog {
 public:
     TestDialog() : CHDialog(0, nullptr) {}
-    BOOL OnInitDialog() override {
+    BOOL OnInitDialog() override
+    {
         CHDialog::OnInitDialog();
         initialised = true;
         return TRUE;
@@ -367,7 +400,8 @@ public:
 
 }  // namespace
 
-TEST(SkinDialog, PaintsItsBackgroundColourAndTakesTransparency) {
+TEST(SkinDialog, PaintsItsBackgroundColourAndTakesTransparency)
+{
     EmptyTemplate t = {};
     t.dlg.style = WS_POPUP | WS_VISIBLE;
     t.dlg.cx = 100;

@@ -22,12 +22,14 @@ const COLORREF kBlue = RGB(0, 0, 200);
 
 // 4 x 4: a red left half and a blue right half, with magenta in the corner
 // pixel (0, 0) and at (3, 3).
-COLORREF Pattern(int x, int y) {
+COLORREF Pattern(int x, int y)
+{
     if ((x == 0 && y == 0) || (x == 3 && y == 3)) return kMagenta;
     return x < 2 ? kRed : kBlue;
 }
 
-SIZE BitmapSize(HBITMAP hbm) {
+SIZE BitmapSize(HBITMAP hbm)
+{
     BITMAP bm = {};
     GetObjectA(hbm, sizeof(bm), &bm);
     SIZE s = {bm.bmWidth, bm.bmHeight < 0 ? -bm.bmHeight : bm.bmHeight};
@@ -36,9 +38,16 @@ SIZE BitmapSize(HBITMAP hbm) {
 
 }  // namespace
 
-TEST(PictovaResources, PicturesLoadAtTheirTableSize) {
-    struct Case { int id; int w; int h; } cases[] = {
-        {IDB_MENU_TOP, 150, 6}, {IDB_MENU_ROW, 150, 20}, {IDB_STRIP_BACK_LEFT, 40, 40},
+TEST(PictovaResources, PicturesLoadAtTheirTableSize)
+{
+    struct Case {
+        int id;
+        int w;
+        int h;
+    } cases[] = {
+        {IDB_MENU_TOP, 150, 6},
+        {IDB_MENU_ROW, 150, 20},
+        {IDB_STRIP_BACK_LEFT, 40, 40},
         {IDB_SAMPLE_BUTTON_NORMAL, 64, 22},
     };
     for (const Case& c : cases) {
@@ -54,7 +63,8 @@ TEST(PictovaResources, PicturesLoadAtTheirTableSize) {
     EXPECT_EQ(nullptr, LoadImageResource(-5));
 }
 
-TEST(PictovaResources, IconCornersAreKeyColour) {
+TEST(PictovaResources, IconCornersAreKeyColour)
+{
     // The cut-out of a round icon is what a key-colour drawing leaves away.
     HBITMAP hbm = LoadImageResource(IDB_ICON_PLAY_NORMAL);
     ASSERT_NE(nullptr, hbm);
@@ -65,7 +75,8 @@ TEST(PictovaResources, IconCornersAreKeyColour) {
     DeleteObject(hbm);
 }
 
-TEST(PictovaResources, FindImageResourceHandsOutAStreamAndOneBlockToFree) {
+TEST(PictovaResources, FindImageResourceHandsOutAStreamAndOneBlockToFree)
+{
     IStream* stream = nullptr;
     void* memory = nullptr;
     ASSERT_TRUE(FindImageResource(IDP_SAMPLE_BADGE, "PNG", &stream, memory));
@@ -87,8 +98,14 @@ TEST(PictovaResources, FindImageResourceHandsOutAStreamAndOneBlockToFree) {
     GlobalUnlock(h);
     EXPECT_EQ(nullptr, GlobalFree(h));  // NULL: freed, and only here
 
-    struct Miss { UINT id; const char* type; } misses[] = {
-        {4242, "PNG"}, {IDP_SAMPLE_BADGE, "GIF"}, {IDB_MENU_ROW, "PNG"}, {0, "PNG"},
+    struct Miss {
+        UINT id;
+        const char* type;
+    } misses[] = {
+        {4242, "PNG"},
+        {IDP_SAMPLE_BADGE, "GIF"},
+        {IDB_MENU_ROW, "PNG"},
+        {0, "PNG"},
     };
     for (const Miss& m : misses) {
         stream = (IStream*)1;
@@ -100,7 +117,8 @@ TEST(PictovaResources, FindImageResourceHandsOutAStreamAndOneBlockToFree) {
     EXPECT_FALSE(FindImageResource(IDP_SAMPLE_BADGE, "PNG", nullptr, memory));
 }
 
-TEST(PictovaDrawing, StretchWithoutKeyCoversTheRectangle) {
+TEST(PictovaDrawing, StretchWithoutKeyCoversTheRectangle)
+{
     HBITMAP hbm = MakeBitmap(24, 4, 4, Pattern);
     Canvas canvas(12, 12, kBack);
     EXPECT_EQ(1, DrawImageWithHBITMAP(canvas.Dc(), hbm, CRect(2, 2, 10, 10), PICTOVA_NO_KEY, 1));
@@ -116,7 +134,8 @@ TEST(PictovaDrawing, StretchWithoutKeyCoversTheRectangle) {
     DeleteObject(hbm);
 }
 
-TEST(PictovaDrawing, NaturalSizeKeepsTheBitmapsOwnSize) {
+TEST(PictovaDrawing, NaturalSizeKeepsTheBitmapsOwnSize)
+{
     HBITMAP hbm = MakeBitmap(24, 4, 4, Pattern);
     Canvas canvas(12, 12, kBack);
     // A rectangle larger than the bitmap: only the top-left 4 x 4 changes.
@@ -130,13 +149,13 @@ TEST(PictovaDrawing, NaturalSizeKeepsTheBitmapsOwnSize) {
     DeleteObject(hbm);
 }
 
-TEST(PictovaDrawing, KeyColourPixelsAreNotDrawn) {
+TEST(PictovaDrawing, KeyColourPixelsAreNotDrawn)
+{
     for (int bits : {24, 32, 16, 8}) {
         HBITMAP hbm = MakeBitmap(bits, 4, 4, Pattern);
         ASSERT_NE(nullptr, hbm) << bits;
         Canvas canvas(8, 8, kBack);
-        EXPECT_EQ(1, DrawImageWithHBITMAP(canvas.Dc(), hbm, CRect(1, 1, 2, 2), 0xFF00FF, 0))
-            << bits;
+        EXPECT_EQ(1, DrawImageWithHBITMAP(canvas.Dc(), hbm, CRect(1, 1, 2, 2), 0xFF00FF, 0)) << bits;
         EXPECT_EQ(kBack, canvas.At(1, 1)) << bits;
         EXPECT_EQ(kBack, canvas.At(4, 4)) << bits;
         // 16 bits keep 5-6-5, so compare the strong channel only.
@@ -148,12 +167,12 @@ TEST(PictovaDrawing, KeyColourPixelsAreNotDrawn) {
     }
 }
 
-TEST(PictovaDrawing, NothingToDrawDrawsNothing) {
+TEST(PictovaDrawing, NothingToDrawDrawsNothing)
+{
     Canvas canvas(4, 4, kBack);
     HBITMAP hbm = MakeBitmap(24, 4, 4, Pattern);
-    EXPECT_EQ(0, DrawImageWithHBITMAP(canvas.Dc(), (HBITMAP)nullptr, CRect(0, 0, 4, 4),
-                                      PICTOVA_NO_KEY, 1));
-    EXPECT_EQ(0, DrawImageWithHBITMAP((HDC)nullptr, hbm, CRect(0, 0, 4, 4), PICTOVA_NO_KEY, 1));
+    EXPECT_EQ(0, DrawImageWithHBITMAP(canvas.Dc(), (HBITMAP) nullptr, CRect(0, 0, 4, 4), PICTOVA_NO_KEY, 1));
+    EXPECT_EQ(0, DrawImageWithHBITMAP((HDC) nullptr, hbm, CRect(0, 0, 4, 4), PICTOVA_NO_KEY, 1));
     // Stretching over an empty rectangle is nothing, not a flipped picture.
     EXPECT_EQ(0, DrawImageWithHBITMAP(canvas.Dc(), hbm, CRect(4, 4, 0, 0), PICTOVA_NO_KEY, 1));
     EXPECT_EQ(kBack, canvas.At(0, 0));
@@ -164,8 +183,8 @@ TEST(PictovaDrawing, NothingToDrawDrawsNothing) {
 namespace {
 
 // Every pixel of the region is a non-key pixel of the bitmap and back.
-void ExpectRegionMatches(HRGN rgn, int w, int h, const std::function<COLORREF(int, int)>& c,
-                         const std::string& what) {
+void ExpectRegionMatches(HRGN rgn, int w, int h, const std::function<COLORREF(int, int)>& c, const std::string& what)
+{
     int mismatches = 0;
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
@@ -177,7 +196,8 @@ void ExpectRegionMatches(HRGN rgn, int w, int h, const std::function<COLORREF(in
 
 // A ring, key colour inside and outside: several runs per row, rows of
 // different shapes and a top and bottom that differ, so a flipped scan shows.
-COLORREF Ring(int x, int y) {
+COLORREF Ring(int x, int y)
+{
     int dx = x - 9, dy = y - 6;
     int d2 = dx * dx + dy * dy;
     if (y == 0 && x < 4) return RGB(0, 128, 0);  // a mark in the top-left only
@@ -186,8 +206,12 @@ COLORREF Ring(int x, int y) {
 
 }  // namespace
 
-TEST(BitmapToRegion, RegionIsTheNonKeyPixelsInEveryDepth) {
-    struct Case { int bits; const char* name; } cases[] = {
+TEST(BitmapToRegion, RegionIsTheNonKeyPixelsInEveryDepth)
+{
+    struct Case {
+        int bits;
+        const char* name;
+    } cases[] = {
         {32, "32"}, {24, "24"}, {16, "16 (5-6-5)"}, {15, "16 (5-5-5)"}, {8, "8"},
     };
     for (const Case& c : cases) {
@@ -201,7 +225,8 @@ TEST(BitmapToRegion, RegionIsTheNonKeyPixelsInEveryDepth) {
     }
 }
 
-TEST(BitmapToRegion, AllKeyIsEmptyAndNoKeyIsOneRectanglePerRow) {
+TEST(BitmapToRegion, AllKeyIsEmptyAndNoKeyIsOneRectanglePerRow)
+{
     HBITMAP all = MakeBitmap(24, 7, 5, [](int, int) { return kMagenta; });
     HRGN rgn = BitmapToRegion(all, kMagenta);
     ASSERT_NE(nullptr, rgn);
@@ -228,7 +253,8 @@ TEST(BitmapToRegion, AllKeyIsEmptyAndNoKeyIsOneRectanglePerRow) {
     DeleteObject(none);
 }
 
-TEST(BitmapToRegion, ManyRunsOutgrowTheFirstBlock) {
+TEST(BitmapToRegion, ManyRunsOutgrowTheFirstBlock)
+{
     // A checkerboard has far more runs than rows, so the block must grow.
     auto checker = [](int x, int y) { return ((x + y) & 1) ? kMagenta : kRed; };
     HBITMAP hbm = MakeBitmap(32, 61, 45, checker);
@@ -239,7 +265,8 @@ TEST(BitmapToRegion, ManyRunsOutgrowTheFirstBlock) {
     DeleteObject(hbm);
 }
 
-TEST(BitmapToRegion, KeyIsTheGivenColourAndBadInputGivesNull) {
+TEST(BitmapToRegion, KeyIsTheGivenColourAndBadInputGivesNull)
+{
     // With red as the key, magenta is solid.
     HBITMAP hbm = MakeBitmap(24, 4, 4, Pattern);
     HRGN rgn = BitmapToRegion(hbm, kRed);

@@ -15,7 +15,8 @@ using skintest::TestParent;
 
 namespace {
 
-HBITMAP Solid(int w, int h, COLORREF c) {
+HBITMAP Solid(int w, int h, COLORREF c)
+{
     return MakeBitmap(24, w, h, [c](int, int) { return c; });
 }
 
@@ -35,19 +36,22 @@ public:
 };
 
 // Top 10, bottom 8, row 20 and separator 6 pixels high, 120 wide.
-TrackedMenu* NewMenu() {
+TrackedMenu* NewMenu()
+{
     return new TrackedMenu(Solid(120, 10, RGB(230, 120, 0)), Solid(120, 8, RGB(90, 90, 90)),
-                           Solid(120, 20, RGB(255, 255, 255)), Solid(120, 20, RGB(1, 1, 1)),
-                           nullptr, Solid(120, 6, RGB(200, 200, 255)), nullptr);
+                           Solid(120, 20, RGB(255, 255, 255)), Solid(120, 20, RGB(1, 1, 1)), nullptr,
+                           Solid(120, 6, RGB(200, 200, 255)), nullptr);
 }
 
-CRect WindowRect(HWND h) {
+CRect WindowRect(HWND h)
+{
     CRect rc;
     GetWindowRect(h, &rc);
     return rc;
 }
 
-RECT WorkArea() {
+RECT WorkArea()
+{
     RECT rc;
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &rc, 0);
     return rc;
@@ -58,8 +62,13 @@ RECT WorkArea() {
 class SkinMenus : public testing::Test {
 protected:
     static void SetUpTestSuite() { s_owner = new TestParent(600, 50, 100, 100, RGB(50, 50, 50)); }
-    static void TearDownTestSuite() { delete s_owner; s_owner = nullptr; }
-    SkinMenus() : owner(*s_owner) {
+    static void TearDownTestSuite()
+    {
+        delete s_owner;
+        s_owner = nullptr;
+    }
+    SkinMenus() : owner(*s_owner)
+    {
         owner.Clear();
         ownerWnd.Attach(owner.Hwnd());
         g_deleted = 0;
@@ -74,7 +83,8 @@ TestParent* SkinMenus::s_owner = nullptr;
 
 }  // namespace
 
-TEST(SkinMenuPlacement, PlacementTable) {
+TEST(SkinMenuPlacement, PlacementTable)
+{
     const RECT work = {0, 0, 800, 600};
     struct Case {
         const char* what;
@@ -101,9 +111,15 @@ TEST(SkinMenuPlacement, PlacementTable) {
     }
 }
 
-TEST(SkinMenuPlacement, StripPlacementTable) {
+TEST(SkinMenuPlacement, StripPlacementTable)
+{
     const RECT work = {0, 0, 800, 600};
-    struct Case { const char* what; RECT anchor; int dir; RECT expect; } cases[] = {
+    struct Case {
+        const char* what;
+        RECT anchor;
+        int dir;
+        RECT expect;
+    } cases[] = {
         {"0 below", {100, 100, 300, 140}, 0, {100, 140, 300, 180}},
         {"0 above at the bottom", {100, 550, 300, 590}, 0, {100, 510, 300, 550}},
         {"1 below", {100, 100, 300, 140}, 1, {100, 140, 300, 180}},
@@ -111,11 +127,11 @@ TEST(SkinMenuPlacement, StripPlacementTable) {
         {"2 to the left at the edge", {780, 100, 820, 300}, 2, {740, 100, 780, 300}},
         {"other on the anchor", {10, 20, 30, 40}, 5, {10, 20, 30, 40}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CRect(c.expect), CSkinIconStrip::PlaceStrip(c.anchor, c.dir, work)) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(CRect(c.expect), CSkinIconStrip::PlaceStrip(c.anchor, c.dir, work)) << c.what;
 }
 
-TEST_F(SkinMenus, HeightIsTheSumOfItsRowsAndOpensOnTheWorkArea) {
+TEST_F(SkinMenus, HeightIsTheSumOfItsRowsAndOpensOnTheWorkArea)
+{
     TrackedMenu* menu = NewMenu();
     menu->AddItem(101, "열기", FALSE, FALSE, TRUE, 0);
     menu->AddSeparator();
@@ -141,9 +157,9 @@ TEST_F(SkinMenus, HeightIsTheSumOfItsRowsAndOpensOnTheWorkArea) {
     menu->DestroyWindow();
 }
 
-TEST_F(SkinMenus, WithoutTopImageTheWindowStaysEmpty) {
-    TrackedMenu* menu = new TrackedMenu(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr);
+TEST_F(SkinMenus, WithoutTopImageTheWindowStaysEmpty)
+{
+    TrackedMenu* menu = new TrackedMenu(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(14, menu->m_nItemHeight);
     EXPECT_EQ(4, menu->m_nSeparatorHeight);
     menu->AddItem(1, "a", FALSE, TRUE, TRUE, 0);
@@ -154,7 +170,8 @@ TEST_F(SkinMenus, WithoutTopImageTheWindowStaysEmpty) {
     EXPECT_EQ(1, g_deleted);
 }
 
-TEST_F(SkinMenus, ChosenEntryPostsItsCommandAndTheMenuDeletesItself) {
+TEST_F(SkinMenus, ChosenEntryPostsItsCommandAndTheMenuDeletesItself)
+{
     TrackedMenu* menu = NewMenu();
     menu->AddItem(201, "첫째", FALSE, FALSE, TRUE, 0);
     menu->AddSeparator();
@@ -171,7 +188,8 @@ TEST_F(SkinMenus, ChosenEntryPostsItsCommandAndTheMenuDeletesItself) {
     EXPECT_EQ(1, g_deleted);
 }
 
-TEST_F(SkinMenus, DisabledEntryDoesNotFireAndAClickBesideClosesSilently) {
+TEST_F(SkinMenus, DisabledEntryDoesNotFireAndAClickBesideClosesSilently)
+{
     TrackedMenu* menu = NewMenu();
     menu->AddItem(301, "종료하기", FALSE, FALSE, FALSE, 0);
     ASSERT_TRUE(menu->Create(CRect(100, 100, 250, 100), &ownerWnd, 1));
@@ -190,7 +208,8 @@ TEST_F(SkinMenus, DisabledEntryDoesNotFireAndAClickBesideClosesSilently) {
     EXPECT_EQ(1, g_deleted);
 }
 
-TEST_F(SkinMenus, OwnerGoneMeansNothingIsPosted) {
+TEST_F(SkinMenus, OwnerGoneMeansNothingIsPosted)
+{
     TestParent* gone = new TestParent(10, 10, 10, 10, 0);
     CWnd goneWnd;
     goneWnd.Attach(gone->Hwnd());
@@ -205,7 +224,8 @@ TEST_F(SkinMenus, OwnerGoneMeansNothingIsPosted) {
     menu->DestroyWindow();
 }
 
-TEST_F(SkinMenus, FocusLossClosesUnlessKeptOpenOnce) {
+TEST_F(SkinMenus, FocusLossClosesUnlessKeptOpenOnce)
+{
     TrackedMenu* menu = NewMenu();
     menu->AddItem(501, "열기", FALSE, FALSE, TRUE, 0);
     ASSERT_TRUE(menu->Create(CRect(100, 100, 250, 100), &ownerWnd, 1));
@@ -219,7 +239,8 @@ TEST_F(SkinMenus, FocusLossClosesUnlessKeptOpenOnce) {
     EXPECT_EQ(1, g_deleted);
 }
 
-TEST_F(SkinMenus, HoverIsBoldAccentExceptOnGreyEntries) {
+TEST_F(SkinMenus, HoverIsBoldAccentExceptOnGreyEntries)
+{
     TrackedMenu* menu = NewMenu();
     menu->AddItem(601, "■■■■", FALSE, FALSE, TRUE, 0);
     menu->AddItem(602, "■■■■", TRUE, FALSE, FALSE, 0);
@@ -248,9 +269,13 @@ TEST_F(SkinMenus, HoverIsBoldAccentExceptOnGreyEntries) {
     menu->DestroyWindow();
 }
 
-TEST_F(SkinMenus, StripPlacesItsButtonsFromTheFarEnd) {
+TEST_F(SkinMenus, StripPlacesItsButtonsFromTheFarEnd)
+{
     RECT work = WorkArea();
-    struct Case { int dir; bool row; } cases[] = {{1, true}, {2, false}};
+    struct Case {
+        int dir;
+        bool row;
+    } cases[] = {{1, true}, {2, false}};
     for (const Case& c : cases) {
         TrackedStrip* strip = new TrackedStrip(LoadImageResource(IDB_STRIP_BACK_TOP));
         for (int i = 0; i < 3; i++)
@@ -285,7 +310,8 @@ TEST_F(SkinMenus, StripPlacesItsButtonsFromTheFarEnd) {
     (void)work;
 }
 
-TEST_F(SkinMenus, StripClickGoesToTheOwnerAndRightClickKeepsItOpenOnce) {
+TEST_F(SkinMenus, StripClickGoesToTheOwnerAndRightClickKeepsItOpenOnce)
+{
     TrackedStrip* strip = new TrackedStrip(nullptr);
     strip->AddIconItem(2101, "a", Solid(20, 20, RGB(255, 0, 0)), nullptr, nullptr, nullptr);
     strip->AddIconItem(2102, "b", Solid(20, 20, RGB(0, 255, 0)), nullptr, nullptr, nullptr);
@@ -312,11 +338,11 @@ TEST_F(SkinMenus, StripClickGoesToTheOwnerAndRightClickKeepsItOpenOnce) {
     EXPECT_EQ(1, g_deleted);
 }
 
-TEST_F(SkinMenus, ScreenshotOfTheSkinnedMenu) {
-    CSkinPopupMenu* menu = new CSkinPopupMenu(
-        LoadImageResource(IDB_MENU_TOP), LoadImageResource(IDB_MENU_BOTTOM),
-        LoadImageResource(IDB_MENU_ROW), LoadImageResource(IDB_MENU_ROW_HOVER), nullptr, nullptr,
-        nullptr);
+TEST_F(SkinMenus, ScreenshotOfTheSkinnedMenu)
+{
+    CSkinPopupMenu* menu = new CSkinPopupMenu(LoadImageResource(IDB_MENU_TOP), LoadImageResource(IDB_MENU_BOTTOM),
+                                              LoadImageResource(IDB_MENU_ROW), LoadImageResource(IDB_MENU_ROW_HOVER),
+                                              nullptr, nullptr, nullptr);
     menu->AddItem(101, "위젯 실행하기", FALSE, FALSE, TRUE, 0);
     menu->AddItem(102, "위젯 제거하기", TRUE, FALSE, TRUE, 0);
     menu->AddSeparator();

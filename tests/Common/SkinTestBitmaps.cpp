@@ -9,7 +9,8 @@
 
 namespace skintest {
 
-HBITMAP MakeBitmap(int nBits, int w, int h, const std::function<COLORREF(int, int)>& colour) {
+HBITMAP MakeBitmap(int nBits, int w, int h, const std::function<COLORREF(int, int)>& colour)
+{
     std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
     BITMAPINFO* bi = (BITMAPINFO*)info.data();
     bi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -49,11 +50,23 @@ HBITMAP MakeBitmap(int nBits, int w, int h, const std::function<COLORREF(int, in
             COLORREF c = colour(x, y);
             BYTE r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
             switch (nBits) {
-            case 32: ((DWORD*)row)[x] = (DWORD)(r << 16 | g << 8 | b); break;
-            case 24: row[x * 3] = b; row[x * 3 + 1] = g; row[x * 3 + 2] = r; break;
-            case 16: ((WORD*)row)[x] = (WORD)((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)); break;
-            case 15: ((WORD*)row)[x] = (WORD)((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3)); break;
-            case 8: row[x] = (BYTE)palette[c]; break;
+            case 32:
+                ((DWORD*)row)[x] = (DWORD)(r << 16 | g << 8 | b);
+                break;
+            case 24:
+                row[x * 3] = b;
+                row[x * 3 + 1] = g;
+                row[x * 3 + 2] = r;
+                break;
+            case 16:
+                ((WORD*)row)[x] = (WORD)((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+                break;
+            case 15:
+                ((WORD*)row)[x] = (WORD)((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+                break;
+            case 8:
+                row[x] = (BYTE)palette[c];
+                break;
             }
         }
     }
@@ -61,8 +74,9 @@ HBITMAP MakeBitmap(int nBits, int w, int h, const std::function<COLORREF(int, in
     return hbm;
 }
 
-Canvas::Canvas(int w, int h, COLORREF fill) : m_w(w), m_h(h), m_hDC(nullptr), m_hBitmap(nullptr),
-                                              m_hOld(nullptr), m_pBits(nullptr) {
+Canvas::Canvas(int w, int h, COLORREF fill)
+    : m_w(w), m_h(h), m_hDC(nullptr), m_hBitmap(nullptr), m_hOld(nullptr), m_pBits(nullptr)
+{
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = w;
@@ -78,20 +92,22 @@ Canvas::Canvas(int w, int h, COLORREF fill) : m_w(w), m_h(h), m_hDC(nullptr), m_
         m_pBits[i] = (DWORD)(GetRValue(fill) << 16 | GetGValue(fill) << 8 | GetBValue(fill));
 }
 
-Canvas::~Canvas() {
+Canvas::~Canvas()
+{
     SelectObject(m_hDC, m_hOld);
     DeleteDC(m_hDC);
     DeleteObject(m_hBitmap);
 }
 
-COLORREF Canvas::At(int x, int y) const {
+COLORREF Canvas::At(int x, int y) const
+{
     GdiFlush();
     DWORD p = m_pBits[y * m_w + x];
     return RGB((p >> 16) & 255, (p >> 8) & 255, p & 255);
 }
 
-TestParent::TestParent(int x, int y, int w, int h, COLORREF back) : m_hWnd(nullptr),
-                                                                   m_hBrush(CreateSolidBrush(back)) {
+TestParent::TestParent(int x, int y, int w, int h, COLORREF back) : m_hWnd(nullptr), m_hBrush(CreateSolidBrush(back))
+{
     static bool registered = false;
     if (!registered) {
         WNDCLASSA wc = {};
@@ -102,31 +118,34 @@ TestParent::TestParent(int x, int y, int w, int h, COLORREF back) : m_hWnd(nullp
         RegisterClassA(&wc);
         registered = true;
     }
-    m_hWnd = CreateWindowExA(WS_EX_TOPMOST, "SkinTestParent", "skin test", WS_POPUP | WS_VISIBLE,
-                             x, y, w, h, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+    m_hWnd = CreateWindowExA(WS_EX_TOPMOST, "SkinTestParent", "skin test", WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr,
+                             nullptr, GetModuleHandleA(nullptr), this);
     UpdateWindow(m_hWnd);
 }
 
-TestParent::~TestParent() {
+TestParent::~TestParent()
+{
     if (m_hWnd) DestroyWindow(m_hWnd);
     DeleteObject(m_hBrush);
 }
 
-size_t TestParent::Count(UINT msg) const {
+size_t TestParent::Count(UINT msg) const
+{
     size_t n = 0;
     for (const Note& note : m_notes)
         if (note.msg == msg) n++;
     return n;
 }
 
-bool TestParent::WaitFor(UINT msg, DWORD timeoutMs) {
+bool TestParent::WaitFor(UINT msg, DWORD timeoutMs)
+{
     return testsupport::PumpUntil([&] { return Count(msg) > 0; }, timeoutMs);
 }
 
-LRESULT CALLBACK TestParent::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TestParent::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
     if (msg == WM_NCCREATE) {
-        SetWindowLongPtrA(hWnd, GWLP_USERDATA,
-                          (LONG_PTR)((CREATESTRUCTA*)lParam)->lpCreateParams);
+        SetWindowLongPtrA(hWnd, GWLP_USERDATA, (LONG_PTR)((CREATESTRUCTA*)lParam)->lpCreateParams);
     }
     TestParent* self = (TestParent*)GetWindowLongPtrA(hWnd, GWLP_USERDATA);
     if (self) {
@@ -145,33 +164,38 @@ LRESULT CALLBACK TestParent::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM 
     return DefWindowProcA(hWnd, msg, wParam, lParam);
 }
 
-COLORREF ScreenPixel(int x, int y) {
+COLORREF ScreenPixel(int x, int y)
+{
     HDC hdc = GetDC(nullptr);
     COLORREF c = GetPixel(hdc, x, y);
     ReleaseDC(nullptr, hdc);
     return c;
 }
 
-POINT ClientToScreenPt(HWND hWnd, int x, int y) {
+POINT ClientToScreenPt(HWND hWnd, int x, int y)
+{
     POINT pt = {x, y};
     ClientToScreen(hWnd, &pt);
     return pt;
 }
 
-static void SendMouse(DWORD flags) {
+static void SendMouse(DWORD flags)
+{
     INPUT in = {};
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = flags;
     SendInput(1, &in, sizeof(in));
 }
 
-void MoveMouseTo(POINT pt) {
+void MoveMouseTo(POINT pt)
+{
     SetCursorPos(pt.x, pt.y);
     SendMouse(MOUSEEVENTF_MOVE);  // a zero move, so the window under the pointer hears of it
     testsupport::PumpFor(50);
 }
 
-void ClickAt(POINT pt, bool right) {
+void ClickAt(POINT pt, bool right)
+{
     MoveMouseTo(pt);
     SendMouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
     testsupport::PumpFor(30);
@@ -179,7 +203,8 @@ void ClickAt(POINT pt, bool right) {
     testsupport::PumpFor(50);
 }
 
-bool SaveScreenOf(HWND hWnd, const char* fileName) {
+bool SaveScreenOf(HWND hWnd, const char* fileName)
+{
     RECT rc;
     if (!GetWindowRect(hWnd, &rc)) return false;
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
@@ -210,8 +235,7 @@ bool SaveScreenOf(HWND hWnd, const char* fileName) {
     FILE* f = fopen(path.c_str(), "wb");
     bool ok = false;
     if (f) {
-        ok = fwrite(&fh, sizeof(fh), 1, f) == 1 &&
-             fwrite(&bi.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f) == 1 &&
+        ok = fwrite(&fh, sizeof(fh), 1, f) == 1 && fwrite(&bi.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f) == 1 &&
              fwrite(bits, stride * (DWORD)h, 1, f) == 1;
         fclose(f);
     }

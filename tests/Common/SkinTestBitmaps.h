@@ -42,7 +42,11 @@ private:
 // notifications its children post to it.
 class TestParent {
 public:
-    struct Note { UINT msg; WPARAM wParam; LPARAM lParam; };
+    struct Note {
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
     TestParent(int x, int y, int w, int h, COLORREF back);
     ~TestParent();
     TestParent(const TestParent&) = delete;

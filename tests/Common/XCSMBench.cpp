@@ -22,8 +22,8 @@ typedef std::vector<BYTE> Bytes;
 void Item(Bytes* b, const std::string& name, int type, const std::string& text, int number)
 {
     BYTE buf[1200];
-    int n = CXCSMManager::EncodeXcsmItem(buf, name.c_str(), type == XCSM_ITEM_INT ? std::to_string(number).c_str()
-                                                                                  : text.c_str(), type);
+    int n = CXCSMManager::EncodeXcsmItem(buf, name.c_str(),
+                                         type == XCSM_ITEM_INT ? std::to_string(number).c_str() : text.c_str(), type);
     b->insert(b->end(), buf, buf + n);
 }
 
@@ -98,9 +98,8 @@ int main(int argc, char** argv)
     printf("one bare PostMessage: %.3f us\n", bench::Median(post) * 1e6);
     bench::Row("XCSM encode, registration request", 1.0 / bench::Median(enc), 0, "messages/s", "ours>=1000000");
     bench::Row("XCSM decode, codec alone", 1.0 / bench::Median(dec), 0, "messages/s", "ours>=1000000");
-    bench::Row("XCSM answer decoded and dispatched (floor: decode + one PostMessage)",
-               bench::Median(dispatched) * 1e6, (bench::Median(dec) + bench::Median(post)) * 1e6, "us",
-               "ratio<=1.2");
+    bench::Row("XCSM answer decoded and dispatched (floor: decode + one PostMessage)", bench::Median(dispatched) * 1e6,
+               (bench::Median(dec) + bench::Median(post)) * 1e6, "us", "ratio<=1.2");
     DestroyWindow(owner);
     return 0;
 }

@@ -159,9 +159,17 @@ TEST(XcsmCodec, DecodeBigEndian)
         int count;
         int expected;
     } rows[] = {
-        {"FFFFFFFE", 4, -2}, {"0080", 2, 128},      {"FF80", 2, -128},  {"7FFFFFFF", 4, 0x7FFFFFFF},
-        {"80000000", 4, (int)0x80000000}, {"FFFFFF", 3, -1}, {"010203", 3, 0x010203},
-        {"FF", 1, -1},       {"7F00", 1, 127},      {"80112233AA", 5, -128}, {"0102", 0, 1},
+        {"FFFFFFFE", 4, -2},
+        {"0080", 2, 128},
+        {"FF80", 2, -128},
+        {"7FFFFFFF", 4, 0x7FFFFFFF},
+        {"80000000", 4, (int)0x80000000},
+        {"FFFFFF", 3, -1},
+        {"010203", 3, 0x010203},
+        {"FF", 1, -1},
+        {"7F00", 1, 127},
+        {"80112233AA", 5, -128},
+        {"0102", 0, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.hex);

@@ -33,7 +33,8 @@ class XcmPeer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = testsupport::ScratchDir(std::string("xcm-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = testsupport::ScratchDir(std::string("xcm-") +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
         m_record = m_dir + "\\requests.txt";
         m_log = m_dir + "\\tellhold.txt";
         SetEnvironmentVariableA("TELLHOLD_LOG", m_log.c_str());
@@ -155,7 +156,7 @@ TEST_F(XcmPeer, RefusesWhatDoesNotComeFromTheManager)
     testsupport::RecordingWindow stranger("XcsmStranger");
     send(stranger.Hwnd(), XCSM_COPYDATA_ID, event);  // not the manager's window
     send(nullptr, XCSM_COPYDATA_ID, event);
-    send(m_manager, 0x402, event);  // another kind
+    send(m_manager, 0x402, event);               // another kind
     send(m_manager, XCSM_COPYDATA_ID, Bytes());  // no data
     // A count from the manager's own window so large that the copy's size
     // would wrap: refused before anything is allocated or copied.

@@ -47,14 +47,13 @@ bool BareExchange(int port)
 {
     bool ok = false;
     HINTERNET session = InternetOpenA("BRIM-WIDGET", INTERNET_OPEN_TYPE_PRECONFIG, NULL, NULL, 0);
-    HINTERNET conn = session ? InternetConnectA(session, "127.0.0.1", (INTERNET_PORT)port, NULL,
-                                                NULL, INTERNET_SERVICE_HTTP, 0, 0)
-                             : NULL;
-    HINTERNET req = conn ? HttpOpenRequestA(conn, "POST", kObjName, "HTTP/1.1", NULL, NULL,
-                                            INTERNET_FLAG_NO_AUTO_REDIRECT, 0)
-                         : NULL;
-    if (req && HttpSendRequestA(req, kHeader, (DWORD)strlen(kHeader), (LPVOID)kBody,
-                                sizeof(kBody) - 1)) {
+    HINTERNET conn =
+        session ? InternetConnectA(session, "127.0.0.1", (INTERNET_PORT)port, NULL, NULL, INTERNET_SERVICE_HTTP, 0, 0)
+                : NULL;
+    HINTERNET req =
+        conn ? HttpOpenRequestA(conn, "POST", kObjName, "HTTP/1.1", NULL, NULL, INTERNET_FLAG_NO_AUTO_REDIRECT, 0)
+             : NULL;
+    if (req && HttpSendRequestA(req, kHeader, (DWORD)strlen(kHeader), (LPVOID)kBody, sizeof(kBody) - 1)) {
         char buf[1024];
         DWORD got = 0, total = 0;
         while (InternetReadFile(req, buf, sizeof(buf), &got) && got > 0) total += got;
@@ -106,8 +105,8 @@ int main(int argc, char** argv)
         ours.push_back(PerExchange(ClassExchange, count, port, &oursFailed));
         bare.push_back(PerExchange(BareExchange, count, port, &bareFailed));
     }
-    printf("%d rounds of %d exchanges each way; %d failed through CHttpRequest, %d bare\n", rounds, count,
-           oursFailed, bareFailed);
+    printf("%d rounds of %d exchanges each way; %d failed through CHttpRequest, %d bare\n", rounds, count, oursFailed,
+           bareFailed);
     bench::Row("HTTP exchange, CHttpRequest (sync) vs bare WinInet", 1.0 / bench::Median(ours),
                1.0 / bench::Median(bare), "requests/s", "ratio>=0.9");
     portal.Stop();

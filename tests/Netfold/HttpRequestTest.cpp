@@ -29,8 +29,9 @@ const char kDefaultHeader[] = "Content-Type:text/xml\r\nUser-Agent:BRIM-WIDGET\r
 
 std::string RequestText(const char* msgType, const char* body)
 {
-    return std::string("<?xml version=\"1.0\" encoding=\"EUC-KR\"?><Brimpad><Header>"
-                       "<TransactionID Version=\"1.0\">41</TransactionID><MsgType>") +
+    return std::string(
+               "<?xml version=\"1.0\" encoding=\"EUC-KR\"?><Brimpad><Header>"
+               "<TransactionID Version=\"1.0\">41</TransactionID><MsgType>") +
            msgType +
            "</MsgType></Header><Body><BpadHeader><Id>tester</Id><Ip>127.0.0.1</Ip>"
            "<TerminalType>02</TerminalType><ConnectionType>02</ConnectionType>"
@@ -54,8 +55,7 @@ public:
     {
         s_recordDir = testsupport::ScratchDir("http-portal");
         s_portal = new PeerProcess;
-        ASSERT_TRUE(s_portal->Start("NavrelPortal.exe",
-                                    "--port 80 --port 8080 --record \"" + s_recordDir + "\""));
+        ASSERT_TRUE(s_portal->Start("NavrelPortal.exe", "--port 80 --port 8080 --record \"" + s_recordDir + "\""));
         ASSERT_TRUE(testsupport::PumpUntil([] { return FindPortalWindow() != NULL; }, 15000))
             << "the portal did not come up (is port 80 free?)";
     }
@@ -205,10 +205,8 @@ const TableCase kTable[] = {
     {"status 300", "status=300", false, 0, 300, false, 300},
     {"only Bpad-Content-Length", "length=bpad&size=2000", true, 2000, 0, true, 0},
     {"no length header", "length=none", false, 0, HTTP_ERR_NO_LENGTH, false, HTTP_ERR_NO_LENGTH},
-    {"Content-Length 0", "length=zero", false, 0, HTTP_ERR_ZERO_LENGTH, false,
-     HTTP_ERR_ZERO_LENGTH},
-    {"Bpad-Content-Length 0", "length=bpad&lengthtext=0", false, 0, HTTP_ERR_ZERO_LENGTH, false,
-     HTTP_ERR_ZERO_LENGTH},
+    {"Content-Length 0", "length=zero", false, 0, HTTP_ERR_ZERO_LENGTH, false, HTTP_ERR_ZERO_LENGTH},
+    {"Bpad-Content-Length 0", "length=bpad&lengthtext=0", false, 0, HTTP_ERR_ZERO_LENGTH, false, HTTP_ERR_ZERO_LENGTH},
     {"cut short 1500 of 3000", "size=3000&cut=1500", true, 1500, 0, true, 0},
     {"not one byte arrives", "size=100&cut=0", true, 0, 0, false, HTTP_ERR_ZERO_LENGTH},
 };
@@ -274,8 +272,8 @@ TEST_F(HttpExchangeTest, RedirectIsAnErrorAndIsNotFollowed)
     for (int status : {301, 302, 303, 307}) {
         SCOPED_TRACE(status);
         ASSERT_TRUE(testsupport::PortalControl("status=" + std::to_string(status) +
-                            "&location=http%3A%2F%2F127.0.0.1%3A8080%2Fwidget%2Fxmlhandler%2F"
-                            "PullMainFlow-Start"));
+                                               "&location=http%3A%2F%2F127.0.0.1%3A8080%2Fwidget%2Fxmlhandler%2F"
+                                               "PullMainFlow-Start"));
         int before8080 = RecordedOn(8080);
         SyncResult s = RunSync(80);
         EXPECT_EQ(nullptr, s.buffer);
@@ -310,8 +308,7 @@ TEST_F(HttpExchangeTest, TransportFailuresCarryTheInternetErrorCode)
     SyncResult dropped = RunSync(8080);
     EXPECT_EQ(nullptr, dropped.buffer);
     EXPECT_TRUE(dropped.error == HTTP_ERR_NO_LENGTH ||
-                (dropped.error >= (DWORD)INTERNET_ERROR_BASE &&
-                 dropped.error <= (DWORD)INTERNET_ERROR_LAST))
+                (dropped.error >= (DWORD)INTERNET_ERROR_BASE && dropped.error <= (DWORD)INTERNET_ERROR_LAST))
         << dropped.error;
     AsyncResult asyncDropped = RunAsync(wnd);
     ASSERT_TRUE(asyncDropped.arrived);
@@ -331,8 +328,7 @@ TEST_F(HttpExchangeTest, TimeoutEndsAnExchangeWhoseReplyIsLate)
     SyncResult r = RunSync(req);
     EXPECT_EQ(nullptr, r.buffer) << "the late reply was waited for";
     // The platform names a receive time-out either way.
-    EXPECT_TRUE(r.error == (DWORD)ERROR_INTERNET_TIMEOUT ||
-                r.error == (DWORD)ERROR_INTERNET_CONNECTION_ABORTED)
+    EXPECT_TRUE(r.error == (DWORD)ERROR_INTERNET_TIMEOUT || r.error == (DWORD)ERROR_INTERNET_CONNECTION_ABORTED)
         << r.error;
 }
 
@@ -352,8 +348,7 @@ const HostileCase kHostile[] = {
     {"Bpad length 0xFFFFFFFF", "length=bpad&lengthtext=4294967295", ERROR_NOT_ENOUGH_MEMORY, 0},
     {"Bpad length 0xFFFFFFFE", "length=bpad&lengthtext=4294967294", ERROR_NOT_ENOUGH_MEMORY, 0},
     {"Bpad length 2^31-1", "length=bpad&lengthtext=2147483647", ERROR_NOT_ENOUGH_MEMORY, 0},
-    {"Bpad length beyond 32 bits", "length=bpad&lengthtext=99999999999", ERROR_NOT_ENOUGH_MEMORY,
-     0},
+    {"Bpad length beyond 32 bits", "length=bpad&lengthtext=99999999999", ERROR_NOT_ENOUGH_MEMORY, 0},
     {"negative Bpad length", "length=bpad&lengthtext=-1", HTTP_ERR_NO_LENGTH, 0},
     {"negative Bpad length, large", "length=bpad&lengthtext=-2147483648", HTTP_ERR_NO_LENGTH, 0},
     {"Bpad length not a number", "length=bpad&lengthtext=abc", HTTP_ERR_ZERO_LENGTH, 0},
@@ -449,8 +444,7 @@ bool IsWellFormed(std::string doc)
     CLSID clsid;
     IXMLDOMDocument* pDoc = NULL;
     if (SUCCEEDED(CLSIDFromProgID(L"Msxml2.DOMDocument.3.0", &clsid)) &&
-        SUCCEEDED(CoCreateInstance(clsid, NULL, CLSCTX_INPROC_SERVER, kIidDomDocument,
-                                   (void**)&pDoc))) {
+        SUCCEEDED(CoCreateInstance(clsid, NULL, CLSCTX_INPROC_SERVER, kIidDomDocument, (void**)&pDoc))) {
         pDoc->put_async(VARIANT_FALSE);
         int n = MultiByteToWideChar(CP_ACP, 0, doc.c_str(), -1, NULL, 0);
         BSTR text = SysAllocStringLen(NULL, n);
@@ -482,8 +476,7 @@ TEST_F(HttpExchangeTest, PortalAnswersEveryRequestTypeWithItsReply)
          "<Content><RegionCode>ALL</RegionCode><Date count=\"4\">2006112300</Date></Content>"
          "</Iod></Channel></Pack></BpadBody>",
          "PULL_RES_WEATHER", "<desc><![CDATA[서울]]></desc>"},
-        {"PULL_REQ_NEW_LIST_IOD",
-         "<BpadBody><Pack id=\"70000\"><Channel code=\"00\"/></Pack></BpadBody>",
+        {"PULL_REQ_NEW_LIST_IOD", "<BpadBody><Pack id=\"70000\"><Channel code=\"00\"/></Pack></BpadBody>",
          "PULL_RES_NEW_LIST_IOD", "<Pack id=\"70000\"><Channel code=\"00\"><Iod id=\"70001\""},
         {"PULL_REQ_NEW_LIST_CONTENT",
          "<BpadBody><Pack id=\"70000\"><Channel code=\"00\"><Iod id=\"70001\" code=\"\" "
@@ -492,8 +485,7 @@ TEST_F(HttpExchangeTest, PortalAnswersEveryRequestTypeWithItsReply)
         {"PULL_REQ_NEW_DETAIL_CONTENT",
          "<BpadBody><Pack id=\"70000\"><Channel code=\"00\"><Iod id=\"70001\" code=\"\">"
          "<Content id=\"0000000102\"/></Iod></Channel></Pack></BpadBody>",
-         "PULL_RES_NEW_DETAIL_CONTENT",
-         "<Content id=\"0000000102\" prev=\"0000000101\" next=\"0000000103\">"},
+         "PULL_RES_NEW_DETAIL_CONTENT", "<Content id=\"0000000102\" prev=\"0000000101\" next=\"0000000103\">"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.request);
@@ -502,8 +494,7 @@ TEST_F(HttpExchangeTest, PortalAnswersEveryRequestTypeWithItsReply)
         std::string reply(reinterpret_cast<char*>(r.buffer.get()), r.size);
         EXPECT_EQ(0u, reply.find("\r\n\r\n<?xml version=\"1.0\" encoding=\"EUC-KR\"?>")) << reply;
         EXPECT_EQ(reply.size() - 14, reply.rfind("</Brimpad>\r\n\r\n"));
-        EXPECT_NE(std::string::npos,
-                  reply.find(std::string("<MsgType>") + row.reply + "</MsgType>"));
+        EXPECT_NE(std::string::npos, reply.find(std::string("<MsgType>") + row.reply + "</MsgType>"));
         EXPECT_NE(std::string::npos, reply.find("<TransactionID Version=\"1.0\">41</TransactionID>"));
         EXPECT_NE(std::string::npos, reply.find("<Id>tester</Id>"));
         EXPECT_NE(std::string::npos, reply.find(row.probe)) << reply;
@@ -512,8 +503,7 @@ TEST_F(HttpExchangeTest, PortalAnswersEveryRequestTypeWithItsReply)
     ASSERT_TRUE(testsupport::PortalControl("code=201&text=%EC%8B%A4%ED%8C%A8"));
     SyncResult failed = RunSync(8080);
     ASSERT_TRUE(failed.buffer);
-    EXPECT_NE(nullptr, std::strstr(reinterpret_cast<char*>(failed.buffer.get()),
-                                   "<SuccessCode>201</SuccessCode>"));
+    EXPECT_NE(nullptr, std::strstr(reinterpret_cast<char*>(failed.buffer.get()), "<SuccessCode>201</SuccessCode>"));
 }
 
 // ---------------------------------------------------------------------------
@@ -761,8 +751,7 @@ TEST(HttpRequestObject, HeadersAndInformation)
     req.AddHeader("X-One: 1");
     EXPECT_STREQ("Content-Type:text/xml\r\nUser-Agent:BRIM-WIDGET\r\nX-One: 1", req.m_strHeader);
     req.AddHeader("X-Two: 2");
-    EXPECT_STREQ("Content-Type:text/xml\r\nUser-Agent:BRIM-WIDGET\r\nX-One: 1\r\nX-Two: 2",
-                 req.m_strHeader);
+    EXPECT_STREQ("Content-Type:text/xml\r\nUser-Agent:BRIM-WIDGET\r\nX-One: 1\r\nX-Two: 2", req.m_strHeader);
     req.SetHeader("A: b\n\r\n\n");
     req.AddHeader("C: d");
     EXPECT_STREQ("A: b\r\nC: d", req.m_strHeader);

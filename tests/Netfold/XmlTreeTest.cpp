@@ -96,8 +96,7 @@ std::string Probe(const CXmlNode* pNode, const std::string& path)
         size_t end = steps.find('/', start);
         if (end == std::string::npos) end = steps.size();
         std::string step = steps.substr(start, end - start);
-        pNode = step[0] == '#' ? pNode->GetChild(atoi(step.c_str() + 1))
-                               : pNode->FindChild(step.c_str());
+        pNode = step[0] == '#' ? pNode->GetChild(atoi(step.c_str() + 1)) : pNode->FindChild(step.c_str());
         start = end + 1;
     }
     if (!pNode) return "(null)";
@@ -118,53 +117,43 @@ struct TreeCase {
 const TreeCase kTreeCases[] = {
     {"attribute, child and trailing text", "<a x=\"1\"><b>t</b>u</a>", "a[x=1]{b(t)}(u)",
      "<a x = \"1\" >\r\n<b >t</b>\r\nu</a>\r\n", "B", "t"},
-    {"only the last text stays", "<a>x<b/>y</a>", "a{b}(y)", "<a >\r\n<b ></b>\r\ny</a>\r\n",
-     "#0", ""},
-    {"empty elements", "<e><f/><g></g></e>", "e{f,g}", "<e >\r\n<f ></f>\r\n<g ></g>\r\n</e>\r\n",
-     "#1", ""},
+    {"only the last text stays", "<a>x<b/>y</a>", "a{b}(y)", "<a >\r\n<b ></b>\r\ny</a>\r\n", "#0", ""},
+    {"empty elements", "<e><f/><g></g></e>", "e{f,g}", "<e >\r\n<f ></f>\r\n<g ></g>\r\n</e>\r\n", "#1", ""},
     {"attribute order and quotes", "<e k='v' K2=\"w\" k3=''/>", "e[k=v,K2=w,k3=]",
      "<e k = \"v\" K2 = \"w\" k3 = \"\" ></e>\r\n", "@k2", "w"},
-    {"missing attribute and child", "<e k='v'><f/></e>", "e[k=v]{f}", "<e k = \"v\" >\r\n<f ></f>\r\n</e>\r\n",
-     "g@k", "(null)"},
+    {"missing attribute and child", "<e k='v'><f/></e>", "e[k=v]{f}", "<e k = \"v\" >\r\n<f ></f>\r\n</e>\r\n", "g@k",
+     "(null)"},
     {"missing attribute", "<e k='v'/>", "e[k=v]", "<e k = \"v\" ></e>\r\n", "@x", "(null)"},
     {"entities read and written escaped", "<a v=\"&quot;&amp;&lt;&gt;'\">&amp;&lt;&gt;\"</a>",
      "a[v=\"&<>']("
      "&<>\")",
      "<a v = \"&quot;&amp;&lt;&gt;'\" >&amp;&lt;&gt;\"</a>\r\n", "@V", "\"&<>'"},
-    {"CDATA is text", "<a><![CDATA[<b>&]]></a>", "a(<b>&)", "<a >&lt;b&gt;&amp;</a>\r\n", NULL,
-     NULL},
-    {"comments and instructions skipped",
-     "<?xml version=\"1.0\"?><!-- c --><a><!--x--><?pi y?><b>1</b><!--z--></a>", "a{b(1)}",
-     "<a >\r\n<b >1</b>\r\n</a>\r\n", "b", "1"},
-    {"blank text between elements dropped", "<a>\r\n  <b>1</b>\r\n  <c>2</c>\r\n</a>",
-     "a{b(1),c(2)}", "<a >\r\n<b >1</b>\r\n<c >2</c>\r\n</a>\r\n", "C", "2"},
+    {"CDATA is text", "<a><![CDATA[<b>&]]></a>", "a(<b>&)", "<a >&lt;b&gt;&amp;</a>\r\n", NULL, NULL},
+    {"comments and instructions skipped", "<?xml version=\"1.0\"?><!-- c --><a><!--x--><?pi y?><b>1</b><!--z--></a>",
+     "a{b(1)}", "<a >\r\n<b >1</b>\r\n</a>\r\n", "b", "1"},
+    {"blank text between elements dropped", "<a>\r\n  <b>1</b>\r\n  <c>2</c>\r\n</a>", "a{b(1),c(2)}",
+     "<a >\r\n<b >1</b>\r\n<c >2</c>\r\n</a>\r\n", "C", "2"},
     {"names matched without regard to case", "<Root><HEAD Code=\"5\">x</HEAD><head code=\"6\"/></Root>",
      "Root{HEAD[Code=5](x),head[code=6]}", NULL, "head@CODE", "5"},
-    {"base names, full attribute names",
-     "<p:a xmlns:p=\"urn:x\"><p:b p:k=\"1\">t</p:b></p:a>", "a[xmlns:p=urn:x]{b[p:k=1](t)}",
-     "<a xmlns:p = \"urn:x\" >\r\n<b p:k = \"1\" >t</b>\r\n</a>\r\n", "b@P:K", "1"},
-    {"Korean text, names and values",
-     "<메시지 종류=\"알림\"><제목>안녕하세요</제목>한글 텍스트</메시지>",
+    {"base names, full attribute names", "<p:a xmlns:p=\"urn:x\"><p:b p:k=\"1\">t</p:b></p:a>",
+     "a[xmlns:p=urn:x]{b[p:k=1](t)}", "<a xmlns:p = \"urn:x\" >\r\n<b p:k = \"1\" >t</b>\r\n</a>\r\n", "b@P:K", "1"},
+    {"Korean text, names and values", "<메시지 종류=\"알림\"><제목>안녕하세요</제목>한글 텍스트</메시지>",
      "메시지[종류=알림]{제목(안녕하세요)}(한글 텍스트)",
-     "<메시지 종류 = \"알림\" >\r\n<제목 >안녕하세요</제목>\r\n한글 텍스트</메시지>\r\n", "제목",
-     "안녕하세요"},
+     "<메시지 종류 = \"알림\" >\r\n<제목 >안녕하세요</제목>\r\n한글 텍스트</메시지>\r\n", "제목", "안녕하세요"},
     // 갂 and 갵 differ only in a trail byte that a byte-wise comparison would
     // fold like the letters A and a.
-    {"Korean names told apart by their trail byte", "<r><갂>a</갂><갵>b</갵></r>", "r{갂(a),갵(b)}",
-     NULL, "갵", "b"},
-    {"Korean attribute names told apart by their trail byte", "<r 갂=\"1\" 갵=\"2\"/>", "r[갂=1,갵=2]",
-     NULL, "@갵", "2"},
-    {"declared EUC-KR", "<?xml version=\"1.0\" encoding=\"EUC-KR\"?><a k=\"값\">한글</a>",
-     "a[k=값](한글)", "<a k = \"값\" >한글</a>\r\n", "@k", "값"},
+    {"Korean names told apart by their trail byte", "<r><갂>a</갂><갵>b</갵></r>", "r{갂(a),갵(b)}", NULL, "갵", "b"},
+    {"Korean attribute names told apart by their trail byte", "<r 갂=\"1\" 갵=\"2\"/>", "r[갂=1,갵=2]", NULL, "@갵",
+     "2"},
+    {"declared EUC-KR", "<?xml version=\"1.0\" encoding=\"EUC-KR\"?><a k=\"값\">한글</a>", "a[k=값](한글)",
+     "<a k = \"값\" >한글</a>\r\n", "@k", "값"},
     {"declared euc-kr in single quotes, standalone kept",
-     "<?xml version='1.0' encoding='euc-kr' standalone='yes'?>\r\n<a>가</a>", "a(가)", NULL, NULL,
-     NULL},
-    {"declared ks_c_5601-1987 with blanks", "<?xml version=\"1.0\" encoding = \"ks_c_5601-1987\" ?><a>나</a>",
-     "a(나)", NULL, NULL, NULL},
-    {"declared UTF-8 over system code page text", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>다</a>",
-     "a(다)", NULL, NULL, NULL},
-    {"doctype inside a comment is only a comment", "<!-- <!DOCTYPE x> --><a/>", "a",
-     "<a ></a>\r\n", NULL, NULL},
+     "<?xml version='1.0' encoding='euc-kr' standalone='yes'?>\r\n<a>가</a>", "a(가)", NULL, NULL, NULL},
+    {"declared ks_c_5601-1987 with blanks", "<?xml version=\"1.0\" encoding = \"ks_c_5601-1987\" ?><a>나</a>", "a(나)",
+     NULL, NULL, NULL},
+    {"declared UTF-8 over system code page text", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>다</a>", "a(다)", NULL,
+     NULL, NULL},
+    {"doctype inside a comment is only a comment", "<!-- <!DOCTYPE x> --><a/>", "a", "<a ></a>\r\n", NULL, NULL},
 
     {"empty text", "", NULL, NULL, NULL, NULL},
     {"no element", "<?xml version=\"1.0\"?>", NULL, NULL, NULL, NULL},
@@ -177,10 +166,8 @@ const TreeCase kTreeCases[] = {
     {"doubled attribute", "<a x='1' x='2'/>", NULL, NULL, NULL, NULL},
     {"bare ampersand", "<a>&</a>", NULL, NULL, NULL, NULL},
     {"undefined entity", "<a>&nope;</a>", NULL, NULL, NULL, NULL},
-    {"unterminated declaration", "<?xml version=\"1.0\" encoding=\"EUC-KR\"", NULL, NULL, NULL,
-     NULL},
-    {"internal document type", "<!DOCTYPE a [<!ENTITY e \"boom\">]><a>&e;</a>", NULL, NULL, NULL,
-     NULL},
+    {"unterminated declaration", "<?xml version=\"1.0\" encoding=\"EUC-KR\"", NULL, NULL, NULL, NULL},
+    {"internal document type", "<!DOCTYPE a [<!ENTITY e \"boom\">]><a>&e;</a>", NULL, NULL, NULL, NULL},
     {"document type after a comment", "<!-- c --><!DOCTYPE a><a/>", NULL, NULL, NULL, NULL},
 };
 
@@ -291,8 +278,7 @@ TEST(XmlTree, NothingOutsideTheTextIsFetched)
         "<!DOCTYPE a SYSTEM \"" + dtdUrl + "\"><a>&leak;</a>",
         "<!DOCTYPE a SYSTEM \"" + dtdUrl + "\"><a/>",
         "<!DOCTYPE a [<!ENTITY % p SYSTEM \"" + dtdUrl + "\"> %p;]><a>&leak;</a>",
-        "<?xml version=\"1.0\" encoding=\"EUC-KR\"?><!DOCTYPE a [<!ENTITY x SYSTEM \"" + secretUrl +
-            "\">]><a>&x;</a>",
+        "<?xml version=\"1.0\" encoding=\"EUC-KR\"?><!DOCTYPE a [<!ENTITY x SYSTEM \"" + secretUrl + "\">]><a>&x;</a>",
         "<!DOCTYPE a [<!ENTITY a0 \"xxxxxxxxxx\"><!ENTITY a1 \"&a0;&a0;&a0;&a0;&a0;&a0;&a0;&a0;\">"
         "<!ENTITY a2 \"&a1;&a1;&a1;&a1;&a1;&a1;&a1;&a1;\"><!ENTITY a3 \"&a2;&a2;&a2;&a2;&a2;&a2;\">]>"
         "<a>&a3;</a>",

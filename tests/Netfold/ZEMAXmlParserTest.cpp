@@ -43,10 +43,10 @@ const HeadCase kHeadCases[] = {
     {"full reply", kReply, ZEMA_MSG_RES_PULL, "T-42", 12, "정상 처리", 2, 3},
     {"request login", "<x><head><msgType trId='1'>MSG_REQ_LOGIN</msgType><result code='0'/></head></x>",
      ZEMA_MSG_REQ_LOGIN, "1", 0, "", 0, 0},
-    {"request pull", "<x><head><msgtype>Msg_Req_Pull</msgtype></head></x>", ZEMA_MSG_REQ_PULL, "", -1,
-     "", 0, 0},
-    {"response login, negative code", "<x><HEAD><MSGTYPE>MSG_RES_LOGIN</MSGTYPE><RESULT CODE='-7'>x</RESULT></HEAD></x>",
-     ZEMA_MSG_RES_LOGIN, "", -7, "x", 0, 0},
+    {"request pull", "<x><head><msgtype>Msg_Req_Pull</msgtype></head></x>", ZEMA_MSG_REQ_PULL, "", -1, "", 0, 0},
+    {"response login, negative code",
+     "<x><HEAD><MSGTYPE>MSG_RES_LOGIN</MSGTYPE><RESULT CODE='-7'>x</RESULT></HEAD></x>", ZEMA_MSG_RES_LOGIN, "", -7,
+     "x", 0, 0},
     {"unknown type, result without code", "<x><head><msgType>MSG_OTHER</msgType><result>r</result></head></x>",
      ZEMA_MSG_UNKNOWN, "", -1, "r", 0, 0},
     {"empty type", "<x><head><msgType trId=''/></head></x>", ZEMA_MSG_UNKNOWN, "", -1, "", 0, 0},
@@ -90,11 +90,8 @@ TEST(ZEMAXmlParser, WidgetInfoByPositionAmongAllChildren)
         const char* name;
         const char* version;
     } const cases[] = {
-        {0, 1, "w1", "날씨", "1.2"},
-        {1, 0, "", "", ""},  // the stray pack
-        {2, 1, "w2", "", ""},
-        {3, 0, "", "", ""},
-        {-1, 0, "", "", ""},
+        {0, 1, "w1", "날씨", "1.2"}, {1, 0, "", "", ""},  // the stray pack
+        {2, 1, "w2", "", ""},        {3, 0, "", "", ""}, {-1, 0, "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nIndex);
@@ -203,8 +200,7 @@ TEST(ZEMAXmlParser, LoginRequestsAreNotBuiltAndSaySo)
     CZEMAXmlParser parser;
     CString a("id"), b("pw"), c("c"), d("d");
     EXPECT_EQ(0, parser.MakeLoginRequest(1ul, a, b, c, d, ZEMA_NET_UNKNOWN, ZEMA_DEVICE_UNKNOWN));
-    EXPECT_EQ(0, parser.MakeLoginRequest(1ul, "id", "pw", "c", "d", ZEMA_NET_UNKNOWN,
-                                         ZEMA_DEVICE_UNKNOWN));
+    EXPECT_EQ(0, parser.MakeLoginRequest(1ul, "id", "pw", "c", "d", ZEMA_NET_UNKNOWN, ZEMA_DEVICE_UNKNOWN));
     EXPECT_EQ(0, parser.MakeLoginRequest(a, b));
     EXPECT_EQ(0, parser.MakeLoginRequest("id", "pw"));
     EXPECT_STREQ("", (LPCSTR)parser.GetXML());

@@ -30,8 +30,7 @@ TEST(ExceptionGuard, SeesAFaultThePlatformSwallowsInAWindowProcedure)
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "ExceptionGuardFaulting";
     RegisterClassA(&wc);
-    HWND hWnd = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                wc.hInstance, nullptr);
+    HWND hWnd = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(nullptr, hWnd);
 
     testsupport::ResetFatalExceptionCount();

@@ -24,8 +24,8 @@ TEST(Ground, KoreanLiteralIsCodePage949)
 TEST(Ground, KoreanTitleRoundTripsThroughAnsiCall)
 {
     const char* title = "Tarvo NAVREL Launcher 업그레이드";
-    HWND hWnd = CreateWindowExA(0, "STATIC", title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+    HWND hWnd = CreateWindowExA(0, "STATIC", title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                nullptr);
     ASSERT_NE(nullptr, hWnd);
     char buf[256] = {};
     GetWindowTextA(hWnd, buf, sizeof(buf));

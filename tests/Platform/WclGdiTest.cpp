@@ -6,7 +6,10 @@
 
 namespace {
 
-bool IsLive(HGDIOBJ h) { return h && ::GetObjectType(h) != 0; }
+bool IsLive(HGDIOBJ h)
+{
+    return h && ::GetObjectType(h) != 0;
+}
 
 TEST(GdiOwnership, AttachTakesDetachGivesBack)
 {

@@ -10,11 +10,11 @@
 #include <type_traits>
 
 static_assert(!std::is_copy_assignable<CScopedHandle>::value, "owners are not assignable");
-static_assert(!std::is_copy_assignable<CComPtr<IUnknown> >::value, "owners are not assignable");
+static_assert(!std::is_copy_assignable<CComPtr<IUnknown>>::value, "owners are not assignable");
 static_assert(!std::is_copy_assignable<CBstr>::value, "owners are not assignable");
 static_assert(!std::is_copy_constructible<CSelectGuard>::value, "owners are not copyable");
 static_assert(!std::is_copy_assignable<CSelectGuard>::value, "owners are not assignable");
-static_assert(!std::is_copy_constructible<CScopedGdiObject<HPEN> >::value, "owners are not copyable");
+static_assert(!std::is_copy_constructible<CScopedGdiObject<HPEN>>::value, "owners are not copyable");
 
 namespace {
 

@@ -20,7 +20,7 @@ TEST(CString, CopyAssignAppend)
     EXPECT_STREQ("abcdefg", (LPCSTR)b);
     a = b;
     EXPECT_TRUE(a == b);
-    a = (LPCSTR)nullptr;
+    a = (LPCSTR) nullptr;
     EXPECT_TRUE(a.IsEmpty());
     CString self("x");
     self += self;

@@ -25,7 +25,10 @@ const UINT IDC_NOTIFIER = 13;
 const UINT ID_MENU_FIRST = 200;
 const UINT ID_MENU_LAST = 209;
 
-CRect PopupRect() { return CRect(10, 10, 210, 160); }
+CRect PopupRect()
+{
+    return CRect(10, 10, 210, 160);
+}
 
 // A child button that handles its own click (reflected by the parent).
 class CReflectButton : public CButton {
@@ -79,8 +82,7 @@ public:
     // Visible only where a test needs painting: showing a window costs time here.
     BOOL CreateProbe(DWORD extraStyle = 0)
     {
-        return CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "probe", WS_POPUP | extraStyle,
-                        PopupRect(), nullptr, 0);
+        return CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), "probe", WS_POPUP | extraStyle, PopupRect(), nullptr, 0);
     }
 
 protected:
@@ -230,7 +232,8 @@ TEST_F(WindowTest, CommonMessagesReachTheirHandlersWithDecodedArguments)
         {"lbuttondown", [](HWND w) { return ::SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-5, 12)); },
          "ldown:-5,12/f:1,0", -1},
         {"mousemove", [](HWND w) { return ::SendMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(30, -2)); }, "move:30,-2", -1},
-        {"mousewheel", [](HWND w) { return ::SendMessageA(w, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-120), MAKELPARAM(3, 4)); },
+        {"mousewheel",
+         [](HWND w) { return ::SendMessageA(w, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-120), MAKELPARAM(3, 4)); },
          "wheel:-120,0@:3,4", TRUE},
         {"keydown", [](HWND w) { return ::SendMessageA(w, WM_KEYDOWN, VK_F2, 3); }, "key:113,3", -1},
         {"on_message", [](HWND w) { return ::SendMessageA(w, WM_PROBE_APP, 7, 8); }, "app:7,8", 1234},
@@ -241,7 +244,8 @@ TEST_F(WindowTest, CommonMessagesReachTheirHandlersWithDecodedArguments)
         {"accelerator", [](HWND w) { return ::SendMessageA(w, WM_COMMAND, MAKEWPARAM(ID_MENU_LAST, 1), 0); },
          "menu:209,0", 0},
         {"notify", [](HWND w) { return ::SendMessageA(w, WM_NOTIFY, IDC_NOTIFIER, (LPARAM)&hdr); }, "notify:13,-2", 55},
-        {"ctlcolor of an unlinked window", [](HWND w) {
+        {"ctlcolor of an unlinked window",
+         [](HWND w) {
              HWND other = ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 5, 5, w, (HMENU)99, nullptr, nullptr);
              HDC dc = ::GetDC(w);
              LRESULT r = ::SendMessageA(w, WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)other);
@@ -505,8 +509,8 @@ TEST(WindowLink, OriginalProcedureSeesNcDestroyOnce)
         s_ncDestroySeen = 0;
         CWnd w;
         if (c.subclassed) {
-            HWND h = ::CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr,
-                                       wc.hInstance, nullptr);
+            HWND h = ::CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, wc.hInstance,
+                                       nullptr);
             ASSERT_NE(nullptr, h);
             ASSERT_TRUE(w.SubclassWindow(h));
         } else {
@@ -696,8 +700,8 @@ TEST(WindowThreads, AutoDeletingThreadClosesItsOwnHandle)
     EXPECT_TRUE(t->m_bAutoDelete);
     HANDLE own = t->m_hThread;
     HANDLE mine = nullptr;
-    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), own, ::GetCurrentProcess(), &mine, 0, FALSE,
-                                  DUPLICATE_SAME_ACCESS));
+    ASSERT_TRUE(
+        ::DuplicateHandle(::GetCurrentProcess(), own, ::GetCurrentProcess(), &mine, 0, FALSE, DUPLICATE_SAME_ACCESS));
     t->ResumeThread();  // t may be gone from here on
     ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(mine, 5000));
     EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(done, 0));

@@ -149,8 +149,7 @@ TEST_F(AbsWidgetTest, CreatesAShownColourKeyedPopupWithFiveCaptionButtons)
     char cls[64] = {};
     GetClassNameA(hWnd, cls, sizeof(cls));
     WNDCLASSA wc = {};
-    ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), cls, &wc) ||
-                GetClassInfoA(nullptr, cls, &wc));
+    ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), cls, &wc) || GetClassInfoA(nullptr, cls, &wc));
     EXPECT_EQ((UINT)CS_DBLCLKS, wc.style & CS_DBLCLKS);
 
     const struct {
@@ -159,7 +158,7 @@ TEST_F(AbsWidgetTest, CreatesAShownColourKeyedPopupWithFiveCaptionButtons)
         int top;
         int width;  // the image buttons take their picture's size
     } buttons[] = {
-        {ID_WIDGET_NEW, "New", 0, 50}, {ID_WIDGET_CLOSE, "Close", 30, 20}, {ID_WIDGET_OPTION, "Option", 60, 50},
+        {ID_WIDGET_NEW, "New", 0, 50},    {ID_WIDGET_CLOSE, "Close", 30, 20}, {ID_WIDGET_OPTION, "Option", 60, 50},
         {ID_WIDGET_MENU, "Menu", 90, 20}, {ID_WIDGET_HIDE, "Menu", 90, 20},
     };
     for (const auto& b : buttons) {
@@ -193,11 +192,11 @@ TEST_F(AbsWidgetTest, PlacesTheWindowByTheRequestAndTheTable)
         bool rect;
         int left, top;
     } cases[] = {
-        {"테스트위젯", 50, -1, true, 10, 20},        // y -1: not moved
-        {"테스트위젯", -1, 300, true, 10, 20},       // unknown name, x stays -1: not moved
-        {"검색위젯", -1, -1, false, 500, 550},       // the table's position
+        {"테스트위젯", 50, -1, true, 10, 20},   // y -1: not moved
+        {"테스트위젯", -1, 300, true, 10, 20},  // unknown name, x stays -1: not moved
+        {"검색위젯", -1, -1, false, 500, 550},  // the table's position
         {"x-media위젯", -1, 5, false, 450, 300},
-        {"테스트위젯", -40, -30, false, -40, -30},   // left and top are not pulled in
+        {"테스트위젯", -40, -30, false, -40, -30},  // left and top are not pulled in
         {"테스트위젯", 1500, 100, false, work.right - 300, 100},
         {"테스트위젯", 100, 5000, false, 100, work.bottom - 150},
     };
@@ -229,8 +228,8 @@ TEST(FadeSequence, StepsDownBySixFromFiveBelowTheStartAndEndsAtZero)
         std::vector<int> head;
         size_t count;
     } cases[] = {
-        {255, {250, 244, 238}, 43}, {3, {0}, 1}, {5, {0}, 1}, {6, {1, 0}, 2},
-        {0, {0}, 1},                {-1, {}, 0}, {30, {25, 19, 13, 7, 1, 0}, 6},
+        {255, {250, 244, 238}, 43},     {3, {0}, 1}, {5, {0}, 1}, {6, {1, 0}, 2}, {0, {0}, 1}, {-1, {}, 0},
+        {30, {25, 19, 13, 7, 1, 0}, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
@@ -302,9 +301,9 @@ TEST_F(AbsWidgetTest, CloseAllPostsTheNameInAZeroFilledBlockOfTheProcessHeap)
         std::string name;
         size_t stored;
     } cases[] = {
-        {"테스트위젯", 10},                         // 10 bytes, then 1014 zeros
-        {std::string(2000, 'a'), 1023},             // cut to 1023 bytes
-        {std::string(1022, 'a') + "위", 1022},      // a character is not split
+        {"테스트위젯", 10},                     // 10 bytes, then 1014 zeros
+        {std::string(2000, 'a'), 1023},         // cut to 1023 bytes
+        {std::string(1022, 'a') + "위", 1022},  // a character is not split
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);

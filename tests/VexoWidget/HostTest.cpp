@@ -28,7 +28,10 @@ const DWORD kWait = 15000;
 // The launcher bar's title, where the container sends its reports.
 const char kBarTitle[] = "Navrel Launcher";
 
-HWND FieldWindow(UINT32 field) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(field)); }
+HWND FieldWindow(UINT32 field)
+{
+    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(field));
+}
 
 bool DecodeHex(const std::string& text, std::vector<BYTE>* bytes)
 {
@@ -171,10 +174,12 @@ TEST_F(HostTest, HostsAWidgetAndKeepsItsStateAcrossARestart)
     // offers every message to the widget's pre-translation: the menu opens.
     PostMessageA(widget, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 60));
     HWND menu = nullptr;
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-        menu = FindWindowA("#32768", nullptr);
-        return menu && IsWindowVisible(menu);
-    }, kWait));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] {
+            menu = FindWindowA("#32768", nullptr);
+            return menu && IsWindowVisible(menu);
+        },
+        kWait));
     DWORD menuPid = 0;
     GetWindowThreadProcessId(menu, &menuPid);
     EXPECT_EQ(host.Pid(), menuPid);

@@ -149,7 +149,8 @@ TEST_F(StateRecordTest, LoadAppliesFlagsAndRectangleAndKeepsARestoredWindowOnScr
         RECT expected;
     } cases[] = {
         {"as saved", {120, 140, 320, 290}, {120, 140, 320, 290}},
-        {"partly off the right edge", {work.right - 50, 140, work.right + 150, 290},
+        {"partly off the right edge",
+         {work.right - 50, 140, work.right + 150, 290},
          {work.right - 50, 140, work.right + 150, 290}},
         {"off the screen", {5000, 6000, 5200, 6150}, {work.right - 200, work.bottom - 150, work.right, work.bottom}},
         {"above and left of it", {-3000, -3000, -2800, -2850}, {work.left, work.top, work.left + 200, work.top + 150}},

@@ -35,11 +35,17 @@ BOOL CTestWidget::ComposeofSubMenu(CMenu*)
 HWND CTestWidget::ButtonWnd(int nID) const
 {
     switch (nID) {
-    case ID_WIDGET_NEW: return m_btnNew.m_hWnd;
-    case ID_WIDGET_CLOSE: return m_btnClose.m_hWnd;
-    case ID_WIDGET_OPTION: return m_btnOption.m_hWnd;
-    case ID_WIDGET_MENU: return m_btnMenu.m_hWnd;
-    case ID_WIDGET_HIDE: return m_btnHide.m_hWnd;
-    default: return NULL;
+    case ID_WIDGET_NEW:
+        return m_btnNew.m_hWnd;
+    case ID_WIDGET_CLOSE:
+        return m_btnClose.m_hWnd;
+    case ID_WIDGET_OPTION:
+        return m_btnOption.m_hWnd;
+    case ID_WIDGET_MENU:
+        return m_btnMenu.m_hWnd;
+    case ID_WIDGET_HIDE:
+        return m_btnHide.m_hWnd;
+    default:
+        return NULL;
     }
 }

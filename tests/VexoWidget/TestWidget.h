@@ -26,7 +26,7 @@ public:
 
     CString m_strName;
     CString m_strWidgetID;
-    int m_nBlockValue;         // what the own block carries
-    int m_nLoadedBlocks;       // blocks of the right size that were applied
+    int m_nBlockValue;    // what the own block carries
+    int m_nLoadedBlocks;  // blocks of the right size that were applied
     int m_nComposeCalls;
 };

@@ -38,12 +38,18 @@ std::string Lower(const char* s)
     return out;
 }
 
-CAbsWidget* CreateTestWidget() { return new CTestWidget("시계위젯"); }
+CAbsWidget* CreateTestWidget()
+{
+    return new CTestWidget("시계위젯");
+}
 
 // Puts a creator into one row for the test and the old one back afterwards.
 class ScopedCreator {
 public:
-    ScopedCreator(int nIndex, PFN_CREATE_WIDGET pfn) : m_nIndex(nIndex), m_pfnOld(CWidgetFactory::SetCreator(nIndex, pfn)) {}
+    ScopedCreator(int nIndex, PFN_CREATE_WIDGET pfn)
+        : m_nIndex(nIndex), m_pfnOld(CWidgetFactory::SetCreator(nIndex, pfn))
+    {
+    }
     ~ScopedCreator() { CWidgetFactory::SetCreator(m_nIndex, m_pfnOld); }
 
 private:
@@ -118,11 +124,20 @@ TEST(MbcsText, FoldsOnlySingleByteLetters)
         const char* right;
         bool equal;
     } cases[] = {
-        {"\x81\x41", "\x81\x61", false}, {"\x81\x41", "\x81\x41", true},
-        {"a\x81\x5A" "b", "A\x81\x5A" "B", true}, {"\x81\x5A", "\x81\x7A", false},
-        {"위젯A", "위젯a", true},      {"ABC", "abc", true},
-        {"abc", "abd", false},          {"", "", true},
-        {"a", "", false},               {"\x81", "\x81", true},
+        {"\x81\x41", "\x81\x61", false},
+        {"\x81\x41", "\x81\x41", true},
+        {"a\x81\x5A"
+         "b",
+         "A\x81\x5A"
+         "B",
+         true},
+        {"\x81\x5A", "\x81\x7A", false},
+        {"위젯A", "위젯a", true},
+        {"ABC", "abc", true},
+        {"abc", "abd", false},
+        {"", "", true},
+        {"a", "", false},
+        {"\x81", "\x81", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.equal, MbcsCompareNoCase(c.left, c.right) == 0) << c.left << " / " << c.right;

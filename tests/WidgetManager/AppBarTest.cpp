@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-using testsupport::SendMouse;
 using testsupport::MoveCursor;
-using testsupport::WindowRectOf;
 using testsupport::RectText;
+using testsupport::SendMouse;
+using testsupport::WindowRectOf;
 
 using namespace logintest;
 
@@ -161,10 +161,14 @@ protected:
     RECT Expected(UINT edge) const
     {
         switch (edge) {
-        case ABE_LEFT: return {0, 0, w, kScreenH};
-        case ABE_TOP: return {0, 0, kScreenW, h};
-        case ABE_RIGHT: return {kScreenW - w, 0, kScreenW, kScreenH};
-        default: return {0, kScreenH - h, kScreenW, kScreenH};
+        case ABE_LEFT:
+            return {0, 0, w, kScreenH};
+        case ABE_TOP:
+            return {0, 0, kScreenW, h};
+        case ABE_RIGHT:
+            return {kScreenW - w, 0, kScreenW, kScreenH};
+        default:
+            return {0, kScreenH - h, kScreenW, kScreenH};
         }
     }
 
@@ -291,8 +295,7 @@ TEST_F(AppBarOnFakeShell, HideCheckSlidesOutBehindAnotherThreadsWindow)
     ASSERT_TRUE(testsupport::PumpUntil([&] { return front.load() != nullptr; }, 5000));
     SetForegroundWindow(front);
     EXPECT_TRUE(testsupport::PumpUntil([&] { return StateOf(bar).bHidden != FALSE; }, 5000));
-    EXPECT_EQ(RectText(CAppBar::SlideTarget(ABE_LEFT, bar.GetAppBar()->GetBarRect())),
-              RectText(WindowRectOf(hWnd)));
+    EXPECT_EQ(RectText(CAppBar::SlideTarget(ABE_LEFT, bar.GetAppBar()->GetBarRect())), RectText(WindowRectOf(hWnd)));
     quit = true;
     other.join();
 }

@@ -22,8 +22,8 @@ ContainerHarness::ContainerHarness(const std::string& name)
     GetFullPathNameA(m_dir.c_str(), MAX_PATH, full, nullptr);
     m_dir = full;
     m_appDir = m_dir + "\\";
-    CopyFileA((testsupport::BinDir() + "\\" CONTAINER_PROGRAM_NAME).c_str(), (m_appDir + CONTAINER_PROGRAM_NAME).c_str(),
-              FALSE);
+    CopyFileA((testsupport::BinDir() + "\\" CONTAINER_PROGRAM_NAME).c_str(),
+              (m_appDir + CONTAINER_PROGRAM_NAME).c_str(), FALSE);
     SetEnvironmentVariableA("PERCHBOX_LOG", "1");
     SetEnvironmentVariableA("NAVREL_PEER_LOG_DIR", m_dir.c_str());
     m_bar.onMessage = [this](UINT msg, WPARAM wParam, LPARAM lParam) { return OnBarMessage(msg, wParam, lParam); };
@@ -75,8 +75,8 @@ LRESULT ContainerHarness::OnCopyData(HWND hSender, const COPYDATASTRUCT* pcds)
         return FALSE;
     }
     ++m_accepted;
-    const size_t size = pcds->dwData == CONTAINER_REPORT_CLOSE_NAME ? CONTAINER_CLOSE_NAME_MAX + 1
-                                                                    : sizeof(RUNNING_WIDGET_INFO);
+    const size_t size =
+        pcds->dwData == CONTAINER_REPORT_CLOSE_NAME ? CONTAINER_CLOSE_NAME_MAX + 1 : sizeof(RUNNING_WIDGET_INFO);
     BYTE* p = new BYTE[size]();
     memcpy(p, pcds->lpData, pcds->cbData);
     if (pcds->dwData != CONTAINER_REPORT_CLOSE_NAME)

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 CFakeAppBarShell::CFakeAppBarShell()
-    : m_slots(), m_bRefuseAutoHide(FALSE), m_hTaskbar(nullptr),
+    : m_slots(),
+      m_bRefuseAutoHide(FALSE),
+      m_hTaskbar(nullptr),
       m_rcScreen({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)})
 {
 }
@@ -29,11 +31,20 @@ RECT CFakeAppBarShell::WorkAreaWithout(HWND hWnd) const
         const Bar& bar = entry.second;
         if (entry.first == hWnd || !bar.bReserved) continue;
         switch (bar.uEdge) {
-        case ABE_LEFT: wa.left = std::max(wa.left, bar.rc.right); break;
-        case ABE_TOP: wa.top = std::max(wa.top, bar.rc.bottom); break;
-        case ABE_RIGHT: wa.right = std::min(wa.right, bar.rc.left); break;
-        case ABE_BOTTOM: wa.bottom = std::min(wa.bottom, bar.rc.top); break;
-        default: break;
+        case ABE_LEFT:
+            wa.left = std::max(wa.left, bar.rc.right);
+            break;
+        case ABE_TOP:
+            wa.top = std::max(wa.top, bar.rc.bottom);
+            break;
+        case ABE_RIGHT:
+            wa.right = std::min(wa.right, bar.rc.left);
+            break;
+        case ABE_BOTTOM:
+            wa.bottom = std::min(wa.bottom, bar.rc.top);
+            break;
+        default:
+            break;
         }
     }
     return wa;
@@ -63,11 +74,20 @@ UINT_PTR CFakeAppBarShell::AppBarMessage(DWORD dwMessage, APPBARDATA* pData)
         const RECT wa = WorkAreaWithout(pData->hWnd);
         RECT& rc = pData->rc;
         switch (uEdge) {
-        case ABE_LEFT: rc.left = std::max(rc.left, wa.left); break;
-        case ABE_TOP: rc.top = std::max(rc.top, wa.top); break;
-        case ABE_RIGHT: rc.right = std::min(rc.right, wa.right); break;
-        case ABE_BOTTOM: rc.bottom = std::min(rc.bottom, wa.bottom); break;
-        default: return FALSE;
+        case ABE_LEFT:
+            rc.left = std::max(rc.left, wa.left);
+            break;
+        case ABE_TOP:
+            rc.top = std::max(rc.top, wa.top);
+            break;
+        case ABE_RIGHT:
+            rc.right = std::min(rc.right, wa.right);
+            break;
+        case ABE_BOTTOM:
+            rc.bottom = std::min(rc.bottom, wa.bottom);
+            break;
+        default:
+            return FALSE;
         }
         if (dwMessage == ABM_SETPOS) m_bars[pData->hWnd] = Bar{TRUE, uEdge, rc};
         return TRUE;

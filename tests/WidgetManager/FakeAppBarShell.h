@@ -29,8 +29,8 @@ public:
     // The reservation of a bar; FALSE when it has none.
     BOOL Reservation(HWND hWnd, RECT* prc) const;
 
-    HWND m_slots[4];          // holder of each edge's auto-hide slot
-    BOOL m_bRefuseAutoHide;   // ABM_SETAUTOHIDEBAR with TRUE fails
+    HWND m_slots[4];         // holder of each edge's auto-hide slot
+    BOOL m_bRefuseAutoHide;  // ABM_SETAUTOHIDEBAR with TRUE fails
     HWND m_hTaskbar;
 
 private:

@@ -100,8 +100,8 @@ public:
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "FloatingTestBar";
         RegisterClassA(&wc);
-        m_hWnd = CreateWindowA("FloatingTestBar", "bar", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                               wc.hInstance, nullptr);
+        m_hWnd =
+            CreateWindowA("FloatingTestBar", "bar", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
         SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
     }
     ~CTestOwner() { DestroyWindow(m_hWnd); }
@@ -209,17 +209,17 @@ TEST(FloatingHotState, ZonesTabsAndOneOpenTab)
         {1, 370, 40, FLOAT_ZONE_HIDE_A_HOVER, 0x4440, TRUE},
         {2, 370, 65, FLOAT_ZONE_HIDE_B_PRESSED, 0x4440, TRUE},
         {2, 170, 50, FLOAT_ZONE_XCM_PRESSED, 0x4440, TRUE},
-        {1, 212, 28, FLOAT_ZONE_NONE, 0x4440, TRUE},         // right and bottom edges are outside
-        {1, 170, 100, FLOAT_ZONE_NONE, 0x4410, TRUE},        // hover the services tab
-        {2, 170, 100, FLOAT_ZONE_NONE, 0x4420, TRUE},        // open it
-        {1, 170, 100, FLOAT_ZONE_NONE, 0x4420, FALSE},       // hover over an open tab keeps it
-        {1, 5, 5, FLOAT_ZONE_NONE, 0x4420, FALSE},           // it stays open outside
-        {2, 230, 100, FLOAT_ZONE_NONE, 0x4200, TRUE},        // widgets opens, services closes
-        {2, 230, 100, FLOAT_ZONE_NONE, 0x4140, TRUE},        // pressed again: closed
+        {1, 212, 28, FLOAT_ZONE_NONE, 0x4440, TRUE},    // right and bottom edges are outside
+        {1, 170, 100, FLOAT_ZONE_NONE, 0x4410, TRUE},   // hover the services tab
+        {2, 170, 100, FLOAT_ZONE_NONE, 0x4420, TRUE},   // open it
+        {1, 170, 100, FLOAT_ZONE_NONE, 0x4420, FALSE},  // hover over an open tab keeps it
+        {1, 5, 5, FLOAT_ZONE_NONE, 0x4420, FALSE},      // it stays open outside
+        {2, 230, 100, FLOAT_ZONE_NONE, 0x4200, TRUE},   // widgets opens, services closes
+        {2, 230, 100, FLOAT_ZONE_NONE, 0x4140, TRUE},   // pressed again: closed
         {1, 5, 5, FLOAT_ZONE_NONE, 0x4440, TRUE},
-        {2, 300, 100, FLOAT_ZONE_NONE, 0x2000, TRUE},        // quick-run opens, the others cleared
-        {2, 170, 100, FLOAT_ZONE_NONE, 0x4420, TRUE},        // services opens, quick-run goes
-        {1, 165, 120, FLOAT_ZONE_NONE, 0x4420, FALSE},       // no arrows shown: no arrow zone
+        {2, 300, 100, FLOAT_ZONE_NONE, 0x2000, TRUE},   // quick-run opens, the others cleared
+        {2, 170, 100, FLOAT_ZONE_NONE, 0x4420, TRUE},   // services opens, quick-run goes
+        {1, 165, 120, FLOAT_ZONE_NONE, 0x4420, FALSE},  // no arrows shown: no arrow zone
     };
     int n = 0;
     for (const Step& s : steps) {
@@ -319,7 +319,7 @@ TEST_F(FloatingComposeTest, SignalConnectionAndConnectedTime)
     } cases[] = {
         {-2, 5000, 5030, 5038, false},  // no connection manager
         {-1, 5000, 5031, 5039, true},
-        {0, 0, 5032, 5040, false},      // not connected
+        {0, 0, 5032, 5040, false},  // not connected
         {4, 0, 5036, 5040, false},
     };
     for (const Case& c : cases) {
@@ -583,10 +583,12 @@ public:
             const POINT pt = CursorNow();
             const RECT before = RectOf(m_hWnd);
             SendMouseAt({pt.x + dx, pt.y + dy}, 0);
-            return WaitFor([=] {
-                const RECT now = RectOf(m_hWnd);
-                return now.left == before.left + dx && now.top == before.top + dy;
-            }, 5000);
+            return WaitFor(
+                [=] {
+                    const RECT now = RectOf(m_hWnd);
+                    return now.left == before.left + dx && now.top == before.top + dy;
+                },
+                5000);
         });
     }
     void LeftUp()
@@ -673,8 +675,7 @@ protected:
         ASSERT_TRUE(wnd.Create(200, 200, &owner));
         SetWindowPos(wnd.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
-        ASSERT_TRUE(testsupport::PumpUntil([&] { return IsWindowVisible(wnd.GetSafeHwnd()) != FALSE; },
-                                           3000));
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return IsWindowVisible(wnd.GetSafeHwnd()) != FALSE; }, 3000));
     }
     void TearDown() override
     {
@@ -749,11 +750,8 @@ TEST_F(FloatingMouseTest, ButtonsPostTheirCommandsToTheBar)
         int x, y;
         WPARAM command;
     } cases[] = {
-        {180, 15, FLOAT_CMD_MENU},
-        {375, 45, FLOAT_CMD_HIDE},
-        {375, 70, FLOAT_CMD_HIDE},
-        {180, 60, FLOAT_CMD_XCM},
-        {300, 15, FLOAT_CMD_PORTAL},
+        {180, 15, FLOAT_CMD_MENU}, {375, 45, FLOAT_CMD_HIDE},   {375, 70, FLOAT_CMD_HIDE},
+        {180, 60, FLOAT_CMD_XCM},  {300, 15, FLOAT_CMD_PORTAL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -771,8 +769,7 @@ TEST_F(FloatingMouseTest, RowClicksAndRightClicksGoToTheOwningPanel)
     rows[0] = Row("Slate", 3001, FLOAT_KIND_SERVICE, 183, 42, 1502);
     wnd.SetPage(rows, FALSE, FALSE);
     ASSERT_TRUE(Click(170, 100));  // open services
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return CFloatingWnd::OpenTab(wnd.GetTabState()) == 0; },
-                                       5000));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return CFloatingWnd::OpenTab(wnd.GetTabState()) == 0; }, 5000));
     ASSERT_TRUE(Click(200, 130));
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !owner.routed.empty(); }, 5000));
     EXPECT_EQ(std::make_tuple(FLOAT_KIND_SERVICE, 3001, TRUE), owner.routed[0]);
@@ -823,8 +820,7 @@ TEST_F(FloatingMouseTest, DragReleasedNearTheLeftEdgeDocksTheBarAndAClickThereDo
         CMouseScript script(wnd.GetSafeHwnd());
         script.MoveTo(grab.x, grab.y);
         script.LeftDown();
-        for (int i = 0; i < 5; ++i)
-            script.DragBy((10 - grab.x) / 5, 0);
+        for (int i = 0; i < 5; ++i) script.DragBy((10 - grab.x) / 5, 0);
         script.LeftUp();
         ASSERT_TRUE(script.Run());
     }

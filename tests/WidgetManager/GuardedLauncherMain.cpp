@@ -20,12 +20,12 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
     if (!info || !info->ExceptionRecord || !testsupport::IsFatalExceptionCode(info->ExceptionRecord->ExceptionCode)) {
         return EXCEPTION_CONTINUE_SEARCH;
     }
-    HANDLE file = CreateFileA(g_logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(g_logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         char line[96];
-        int n = _snprintf(line, sizeof(line), "fatal exception 0x%08lX at %p\r\n",
-                          info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
+        int n = _snprintf(line, sizeof(line), "fatal exception 0x%08lX at %p\r\n", info->ExceptionRecord->ExceptionCode,
+                          info->ExceptionRecord->ExceptionAddress);
         DWORD written = 0;
         if (n > 0) WriteFile(file, line, (DWORD)n, &written, nullptr);
         CloseHandle(file);

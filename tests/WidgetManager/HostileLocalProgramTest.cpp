@@ -228,8 +228,8 @@ TEST(HostilePortalReply, AUsageReplyIsNoLogin)
 {
     testsupport::ScopedRegistryTree tree{HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvo Navrel\\BrimWidget\\Manager"};
     CLauncherSettings::DeleteInstance();
-    ASSERT_TRUE(testsupport::RegWriteString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvo Navrel\\BrimWidget\\Manager",
-                                            "Server", "127.0.0.1", REG_MULTI_SZ));
+    ASSERT_TRUE(testsupport::RegWriteString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvo Navrel\\BrimWidget\\Manager", "Server",
+                                            "127.0.0.1", REG_MULTI_SZ));
     logintest::Portal portal;
     ASSERT_TRUE(portal.Start(testsupport::ScratchDir("hostile-portal"), "code=100"));
 

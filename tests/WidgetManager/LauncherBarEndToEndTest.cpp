@@ -7,10 +7,10 @@
 #include "LauncherHarness.h"
 #include "DesktopInput.h"
 
-using testsupport::SendMouse;
 using testsupport::MoveCursor;
-using testsupport::WindowRectOf;
 using testsupport::RectText;
+using testsupport::SendMouse;
+using testsupport::WindowRectOf;
 
 using namespace launchertest;
 using testsupport::PumpUntil;
@@ -49,8 +49,8 @@ public:
     ~SavedValues()
     {
         if (!m_desk.empty())
-            testsupport::RegWriteBinary(HKEY_LOCAL_MACHINE, kManagerKey, "DeskBar", m_desk.data(),
-                                        (DWORD)m_desk.size(), m_deskType);
+            testsupport::RegWriteBinary(HKEY_LOCAL_MACHINE, kManagerKey, "DeskBar", m_desk.data(), (DWORD)m_desk.size(),
+                                        m_deskType);
         if (!m_server.empty())
             testsupport::RegWriteBinary(HKEY_LOCAL_MACHINE, kManagerKey, "Server", m_server.data(),
                                         (DWORD)m_server.size(), m_serverType);
@@ -79,16 +79,16 @@ TEST(LauncherBarEndToEnd, DocksAtTheTopIsDraggedLeftAndKeepsItAcrossARestart)
         ASSERT_NE(nullptr, bar);
         // Up once the main window has set the bar's mode.
         ASSERT_TRUE(WaitForLine(scratch.BarTrace(), "SetLoginState", 10000));
-        ASSERT_TRUE(PumpUntil([&] {
-            return IsWindowVisible(bar) && WindowRectOf(bar).right == cx && WindowRectOf(bar).top == 0;
-        }, 10000)) << RectText(WindowRectOf(bar));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return IsWindowVisible(bar) && WindowRectOf(bar).right == cx && WindowRectOf(bar).top == 0; }, 10000))
+            << RectText(WindowRectOf(bar));
         const RECT top = WindowRectOf(bar);
         EXPECT_EQ(0, top.left);
         EXPECT_LT(top.bottom, cy / 4);
 
         // Another program changes a value while the bar runs.
-        ASSERT_TRUE(testsupport::RegWriteString(HKEY_LOCAL_MACHINE, kManagerKey, "Server", "changed.example",
-                                                REG_MULTI_SZ));
+        ASSERT_TRUE(
+            testsupport::RegWriteString(HKEY_LOCAL_MACHINE, kManagerKey, "Server", "changed.example", REG_MULTI_SZ));
 
         // Press on the bar's empty middle and drop near the left edge, once the
         // bar is what the point shows.
@@ -97,12 +97,16 @@ TEST(LauncherBarEndToEnd, DocksAtTheTopIsDraggedLeftAndKeepsItAcrossARestart)
         SetForegroundWindow(bar);
         MoveCursor(start, 30);
         SendMouse(MOUSEEVENTF_LEFTDOWN);
-        for (int i = 1; i <= 6; ++i) MoveCursor({start.x + (60 - start.x) * i / 6, start.y + (cy / 2 - start.y) * i / 6}, 30);
+        for (int i = 1; i <= 6; ++i)
+            MoveCursor({start.x + (60 - start.x) * i / 6, start.y + (cy / 2 - start.y) * i / 6}, 30);
         SendMouse(MOUSEEVENTF_LEFTUP);
-        ASSERT_TRUE(PumpUntil([&] {
-            const RECT rc = WindowRectOf(bar);
-            return rc.left == 0 && rc.top == 0 && rc.bottom - rc.top > cy / 2 && rc.right < cx / 4;
-        }, 10000)) << RectText(WindowRectOf(bar));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const RECT rc = WindowRectOf(bar);
+                return rc.left == 0 && rc.top == 0 && rc.bottom - rc.top > cy / 2 && rc.right < cx / 4;
+            },
+            10000))
+            << RectText(WindowRectOf(bar));
         EXPECT_EQ(nullptr, GetCapture());
         EXPECT_TRUE(launcher.Close(20000));
     }
@@ -115,10 +119,12 @@ TEST(LauncherBarEndToEnd, DocksAtTheTopIsDraggedLeftAndKeepsItAcrossARestart)
     ASSERT_TRUE(launcher.Start("res:0"));
     HWND bar = launcher.WaitForBar(kStartMs);
     ASSERT_NE(nullptr, bar);
-    EXPECT_TRUE(PumpUntil([&] {
-        const RECT rc = WindowRectOf(bar);
-        return rc.left == 0 && rc.top == 0 && rc.bottom - rc.top > cy / 2 && rc.right < cx / 4;
-    }, 10000));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const RECT rc = WindowRectOf(bar);
+            return rc.left == 0 && rc.top == 0 && rc.bottom - rc.top > cy / 2 && rc.right < cx / 4;
+        },
+        10000));
     EXPECT_TRUE(launcher.Close(20000));
     EXPECT_EQ("changed.example", ReadText("Server"));
 }

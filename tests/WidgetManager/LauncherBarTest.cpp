@@ -17,10 +17,10 @@
 #include <atomic>
 #include <string>
 
-using testsupport::SendMouse;
 using testsupport::MoveCursor;
-using testsupport::WindowRectOf;
 using testsupport::RectText;
+using testsupport::SendMouse;
+using testsupport::WindowRectOf;
 
 using namespace logintest;
 
@@ -79,27 +79,23 @@ TEST(LauncherBarLayout, SplitPanelLengthsByKind)
         int granted;
         int stripAfter;
     } cases[] = {
-        {1, FALSE, 50, 200, -1, 50, 150},    // the strip gives what is asked
-        {1, FALSE, 150, 200, -1, 100, 100},  // down to its minimum, the surplus granted
-        {1, FALSE, 10, 100, -1, 0, 100},     // nothing above the minimum
-        {1, FALSE, -30, 200, -1, -30, 230},  // a negative amount enlarges it
-        {1, TRUE, 100, 120, -1, 32, 88},
-        {1, FALSE, 50, -1, -1, 0, -1},       // no strip: nothing
-        {2, FALSE, 20, -1, 100, 20, -1},     // quick-run: the amount while below the surplus
-        {2, FALSE, 40, -1, 100, 30, -1},     // at or over the surplus: the surplus
-        {2, TRUE, 40, -1, 50, 0, -1},        // no surplus: 0
-        {2, FALSE, 0, -1, 100, 0, -1},
-        {2, FALSE, 40, -1, -1, 40, -1},      // no panel: the amount
-        {3, FALSE, 150, 200, -1, 100, 200},  // asks the strip, changes nothing
-        {3, TRUE, 5, 200, -1, 5, 200},
-        {3, FALSE, 40, -1, -1, 40, -1},
-        {7, FALSE, 33, 200, 100, 33, 200},
+        {1, FALSE, 50, 200, -1, 50, 150},                                   // the strip gives what is asked
+        {1, FALSE, 150, 200, -1, 100, 100},                                 // down to its minimum, the surplus granted
+        {1, FALSE, 10, 100, -1, 0, 100},                                    // nothing above the minimum
+        {1, FALSE, -30, 200, -1, -30, 230},                                 // a negative amount enlarges it
+        {1, TRUE, 100, 120, -1, 32, 88},    {1, FALSE, 50, -1, -1, 0, -1},  // no strip: nothing
+        {2, FALSE, 20, -1, 100, 20, -1},  // quick-run: the amount while below the surplus
+        {2, FALSE, 40, -1, 100, 30, -1},  // at or over the surplus: the surplus
+        {2, TRUE, 40, -1, 50, 0, -1},     // no surplus: 0
+        {2, FALSE, 0, -1, 100, 0, -1},      {2, FALSE, 40, -1, -1, 40, -1},  // no panel: the amount
+        {3, FALSE, 150, 200, -1, 100, 200},                                  // asks the strip, changes nothing
+        {3, TRUE, 5, 200, -1, 5, 200},      {3, FALSE, 40, -1, -1, 40, -1}, {7, FALSE, 33, 200, 100, 33, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " amount " << c.amount);
         int strip = c.strip;
-        EXPECT_EQ(c.granted, CLauncherDlg::SplitLengths(c.kind, c.vertical, c.amount,
-                                                         c.strip < 0 ? nullptr : &strip, c.quickRun));
+        EXPECT_EQ(c.granted,
+                  CLauncherDlg::SplitLengths(c.kind, c.vertical, c.amount, c.strip < 0 ? nullptr : &strip, c.quickRun));
         if (c.strip >= 0) {
             EXPECT_EQ(c.stripAfter, strip);
         }
@@ -110,27 +106,27 @@ TEST(LauncherBarLayout, ButtonRectanglesByOrientation)
 {
     RECT rc[6];
     CLauncherDlg::ButtonRects(TRUE, FALSE, 1024, rc);
-    EXPECT_EQ(RectText({229, 6, 271, 48}), RectText(rc[0]));   // browser
-    EXPECT_EQ(RectText({33, 30, 105, 48}), RectText(rc[1]));   // menu
-    EXPECT_EQ(RectText({1004, 3, 1020, 19}), RectText(rc[2])); // hide, at the work area's end
-    EXPECT_EQ(RectText({183, 6, 225, 48}), RectText(rc[3]));   // connection manager
-    EXPECT_EQ(RectText({135, 7, 169, 45}), RectText(rc[4]));   // signal
-    EXPECT_EQ(RectText({18, 5, 120, 28}), RectText(rc[5]));    // portal
+    EXPECT_EQ(RectText({229, 6, 271, 48}), RectText(rc[0]));    // browser
+    EXPECT_EQ(RectText({33, 30, 105, 48}), RectText(rc[1]));    // menu
+    EXPECT_EQ(RectText({1004, 3, 1020, 19}), RectText(rc[2]));  // hide, at the work area's end
+    EXPECT_EQ(RectText({183, 6, 225, 48}), RectText(rc[3]));    // connection manager
+    EXPECT_EQ(RectText({135, 7, 169, 45}), RectText(rc[4]));    // signal
+    EXPECT_EQ(RectText({18, 5, 120, 28}), RectText(rc[5]));     // portal
     CLauncherDlg::ButtonRects(FALSE, TRUE, 740, rc);
     EXPECT_EQ(RectText({4, 177, 46, 219}), RectText(rc[0]));
     EXPECT_EQ(RectText({1, 16, 32, 34}), RectText(rc[1]));
     EXPECT_EQ(RectText({32, 17, 48, 33}), RectText(rc[2]));
     EXPECT_EQ(RectText({4, 134, 46, 176}), RectText(rc[3]));
     EXPECT_EQ(RectText({4, 86, 46, 128}), RectText(rc[4]));
-    EXPECT_EQ(RectText({0, 38, 44, 81}), RectText(rc[5]));     // flush with a left edge
+    EXPECT_EQ(RectText({0, 38, 44, 81}), RectText(rc[5]));  // flush with a left edge
     CLauncherDlg::ButtonRects(FALSE, FALSE, 740, rc);
     EXPECT_EQ(RectText({4, 38, 48, 81}), RectText(rc[5]));
 }
 
 TEST(LauncherBarLayout, SignalImageByEdgeAndLevel)
 {
-    EXPECT_EQ(1074, CLauncherDlg::SignalImageId(2, 3));  // top, level 3
-    EXPECT_EQ(1053, CLauncherDlg::SignalImageId(0, -2)); // left, before any level
+    EXPECT_EQ(1074, CLauncherDlg::SignalImageId(2, 3));   // top, level 3
+    EXPECT_EQ(1053, CLauncherDlg::SignalImageId(0, -2));  // left, before any level
     EXPECT_EQ(1066, CLauncherDlg::SignalImageId(1, 3));
     EXPECT_EQ(1084, CLauncherDlg::SignalImageId(3, 5));
 }
@@ -326,8 +322,7 @@ TEST_F(LauncherBarOnFakeShell, DropsDockAndFloatAtTheCursor)
         MoveCursor(from);
         SendMouse(MOUSEEVENTF_LEFTDOWN);
         testsupport::PumpFor(50);
-        for (int i = 1; i <= 4; ++i)
-            MoveCursor({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
+        for (int i = 1; i <= 4; ++i) MoveCursor({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
         SendMouse(MOUSEEVENTF_LEFTUP);
     };
     drag({kScreenW / 2, h / 2}, {40, cy / 2});

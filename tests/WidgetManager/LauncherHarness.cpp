@@ -103,8 +103,7 @@ LRESULT SendCopyData(HWND target, HWND sender, ULONG_PTR kind, const void* data,
     cds.cbData = size;
     cds.lpData = const_cast<void*>(data);
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(target, WM_COPYDATA, (WPARAM)sender, (LPARAM)&cds, SMTO_NORMAL, 10000, &result))
-        return -1;
+    if (!SendMessageTimeoutA(target, WM_COPYDATA, (WPARAM)sender, (LPARAM)&cds, SMTO_NORMAL, 10000, &result)) return -1;
     return (LRESULT)result;
 }
 

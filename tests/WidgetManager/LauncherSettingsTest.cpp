@@ -118,8 +118,7 @@ public:
     ~ScopedRunValue()
     {
         Delete();
-        if (m_had)
-            RegWriteBinary(HKEY_CURRENT_USER, kRun, "Glidebar", m_data.data(), (DWORD)m_data.size(), m_type);
+        if (m_had) RegWriteBinary(HKEY_CURRENT_USER, kRun, "Glidebar", m_data.data(), (DWORD)m_data.size(), m_type);
     }
     static void Delete()
     {
@@ -148,8 +147,7 @@ private:
     bool SetDacl(const char* sddl)
     {
         PSECURITY_DESCRIPTOR sd = nullptr;
-        if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd, nullptr))
-            return false;
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd, nullptr)) return false;
         HKEY h;
         bool ok = false;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, m_key, 0, WRITE_DAC, &h) == ERROR_SUCCESS) {
@@ -354,9 +352,8 @@ TEST_F(LauncherSettingsTest, SaveThenLoadGivesBackEverySetting)
         std::string text = ReadTextValue(HKEY_LOCAL_MACHINE, kManager, name);
         EXPECT_LE(raw.size(), text.size() + 1);
     }
-    for (const char* name : {"DeskBar", "AutoStart", "Hide", "AutoLogin", "ZemaView", "OnlyNavrel", "Saving",
-                             "First", "AppWidth", "WidgetWidth", "ExecWidth", "AppHeight", "WidgetHeight",
-                             "ExecHeight"}) {
+    for (const char* name : {"DeskBar", "AutoStart", "Hide", "AutoLogin", "ZemaView", "OnlyNavrel", "Saving", "First",
+                             "AppWidth", "WidgetWidth", "ExecWidth", "AppHeight", "WidgetHeight", "ExecHeight"}) {
         SCOPED_TRACE(name);
         DWORD type = 0;
         std::vector<BYTE> raw;

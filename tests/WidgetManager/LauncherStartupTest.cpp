@@ -93,8 +93,8 @@ TEST_F(LauncherTest, ReactsToEveryKindOfManagerEvent)
         {"event NETWORK_CONNECTION i:connected=0", "SetNetworkState 0", "GET_RSSI"},
         {"event NETWORK_CONNECTION i:connected=1", nullptr, "GET_NETWORK_TICKCOUNT"},
         // A failed network change shows the manager's text.
-        {"inform CHANGE_NETWORKSTATE i:result=0 s:errorcode=007",
-         "SetStatusText Network 상태 변경에 실패 했습니다.", nullptr},
+        {"inform CHANGE_NETWORKSTATE i:result=0 s:errorcode=007", "SetStatusText Network 상태 변경에 실패 했습니다.",
+         nullptr},
         // The manager asks for a new registration.
         {"event REQ_REGSVC", nullptr, "REGSVC|svcid=IM_GBAR"},
         {"event XCM_CLOSED_NOT_A_NAME", nullptr, nullptr},
@@ -132,13 +132,22 @@ TEST_F(LauncherTest, HostileMessagesFromTheManagerLeaveTheLauncherWorking)
         "00",
         "0000",
         "000004",
-        "00ffff696e666f726d00",                    // name longer than the message
-        "000007696e666f726d0003",                  // "inform" without its value
-        "000007696e666f726d0003ffffffff",          // value length -1
-        "000007696e666f726d00037fffffff5245",      // value length far past the end
-        "00" + std::string(2 * 300, '4'),           // garbage
-        "000007" "6e6f74696679" "0003" "0000000c" "4348414e47455f52535349" "00" "0004" "72737369" "00"
-        "02" "00000004",                           // integer value missing
+        "00ffff696e666f726d00",                // name longer than the message
+        "000007696e666f726d0003",              // "inform" without its value
+        "000007696e666f726d0003ffffffff",      // value length -1
+        "000007696e666f726d00037fffffff5245",  // value length far past the end
+        "00" + std::string(2 * 300, '4'),      // garbage
+        "000007"
+        "6e6f74696679"
+        "0003"
+        "0000000c"
+        "4348414e47455f52535349"
+        "00"
+        "0004"
+        "72737369"
+        "00"
+        "02"
+        "00000004",  // integer value missing
         Hex(cut),
     };
     for (const std::string& h : hostile) {

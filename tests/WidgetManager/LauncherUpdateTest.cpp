@@ -54,7 +54,9 @@ TEST_F(LauncherUpdateTest, UpdateReadyAtStartUpHandsOverToTheUpdater)
     // The upgrade message comes before any bar.
     HWND box = nullptr;
     ASSERT_TRUE(PumpUntil(
-        [&] { return (box = FindProcessWindow(launcher.Pid(), "#32770", "Tarvo NAVREL Launcher 업그레이드")) != nullptr; },
+        [&] {
+            return (box = FindProcessWindow(launcher.Pid(), "#32770", "Tarvo NAVREL Launcher 업그레이드")) != nullptr;
+        },
         kStartMs));
     EXPECT_EQ(nullptr, FindProcessWindow(launcher.Pid(), nullptr, kBarTitle));
     PostMessageA(box, WM_COMMAND, IDOK, 0);
@@ -75,14 +77,16 @@ TEST_F(LauncherUpdateTest, UpdaterThatCannotStartInUpdateModeStillGivesTheBar)
     ASSERT_TRUE(launcher.Start(""));
     HWND box = nullptr;
     ASSERT_TRUE(PumpUntil(
-        [&] { return (box = FindProcessWindow(launcher.Pid(), "#32770", "Tarvo NAVREL Launcher 업그레이드")) != nullptr; },
+        [&] {
+            return (box = FindProcessWindow(launcher.Pid(), "#32770", "Tarvo NAVREL Launcher 업그레이드")) != nullptr;
+        },
         kStartMs));
     // The checking updater may still be on its way out; the file goes as soon
     // as nothing holds it (the scratch puts it back).
     std::string updater = std::string(kAppDir) + "Revwatch.exe";
     std::string away = updater + ".away";
-    ASSERT_TRUE(PumpUntil([&] { return MoveFileExA(updater.c_str(), away.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE; },
-                          kStartMs));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return MoveFileExA(updater.c_str(), away.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE; }, kStartMs));
     DeleteFileA(away.c_str());
     PostMessageA(box, WM_COMMAND, IDOK, 0);
 
@@ -121,10 +125,12 @@ TEST_F(LauncherUpdateTest, UpdateFoundLaterIsOfferedInANotifier)
 
     EXPECT_TRUE(dlg->CheckAndStartUpdate(0));
     HWND notifier = nullptr;
-    EXPECT_TRUE(PumpUntil([&] {
-        return (notifier = FindProcessWindow(GetCurrentProcessId(), "#32770",
-                                             "Tarvo NAVREL Launcher 업그레이드")) != nullptr;
-    }, kStartMs));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return (notifier = FindProcessWindow(GetCurrentProcessId(), "#32770",
+                                                 "Tarvo NAVREL Launcher 업그레이드")) != nullptr;
+        },
+        kStartMs));
     if (notifier) {
         char text[256] = {};
         GetDlgItemTextA(notifier, IDC_POPUP_TEXT, text, sizeof(text));
@@ -185,10 +191,12 @@ TEST_F(LauncherUpdateTest, OfflineStartChecksOnceOnlineAndOffersTheUpdate)
     EXPECT_FALSE(g_bUpdateCheckStarted);
     EXPECT_FALSE(FileExists(scratch.RevwatchLog()));
     InterlockedExchange(&g_lOnline, 1);
-    EXPECT_TRUE(PumpUntil([&] {
-        monitor();
-        return dlg->GetUpdateDecision() == UPDATE_DECISION_OFFERED;
-    }, kStartMs));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            monitor();
+            return dlg->GetUpdateDecision() == UPDATE_DECISION_OFFERED;
+        },
+        kStartMs));
 
     char check[32];
     sprintf(check, "cmd=%lu,", GetCurrentProcessId());

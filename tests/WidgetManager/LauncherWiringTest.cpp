@@ -249,8 +249,7 @@ TEST_F(LauncherWiring, ContainersReportStartsEndsAndCloseAllToTheRegistryBehindT
     const std::string running = std::string(kClock) + "=3001|" + kClock + "=3002|" + kWeather + "=3003";
     EXPECT_EQ(running, RunningList());
     // The tray's running list has its separator before the two fixed items.
-    EXPECT_NE(std::string::npos,
-              Menu(true).find("실행중인 위젯 보기[" + running + "|-|실행중인 위젯 모두 보기=32793|"))
+    EXPECT_NE(std::string::npos, Menu(true).find("실행중인 위젯 보기[" + running + "|-|실행중인 위젯 모두 보기=32793|"))
         << Menu(true);
 
     // A widget that ends is removed.
@@ -442,8 +441,8 @@ TEST_F(LauncherWiring, TrayDoubleClickBringsTheHiddenBarBackAndTheMenuFollows)
 TEST_F(LauncherWiring, ServicePanelSitsOnTheBarAndStartsItsServices)
 {
     HWND panel = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (panel = ServicePanelOf(m_bar)) != nullptr && IsWindowVisible(panel); },
-                          kWaitMs));
+    ASSERT_TRUE(
+        PumpUntil([&] { return (panel = ServicePanelOf(m_bar)) != nullptr && IsWindowVisible(panel); }, kWaitMs));
     RECT rcBar = {}, rcPanel = {};
     GetWindowRect(m_bar, &rcBar);
     GetWindowRect(panel, &rcPanel);

@@ -44,9 +44,9 @@ const char kConnectFailed[] = "접속에 실패했습니다. \n네트워크 상�
 // line, a title or a message. The client keeps the cookie "M+stand/in=" with
 // its plus, slash and equals signs spelt out.
 const char kStoredCookie[] = "MPISPISstandpispisinpIsPiS";
-const char* const kSecrets[] = {"M+stand/in", "MPISPIS", "standpispis", "C-stand-in", "stand-in-secret",
-                                "stand-in-user", "qelvorn",
-                                "s3cret-pass", "typed-pass", "navrel-user", "typed-user"};
+const char* const kSecrets[] = {"M+stand/in",      "MPISPIS",       "standpispis", "C-stand-in",
+                                "stand-in-secret", "stand-in-user", "qelvorn",     "s3cret-pass",
+                                "typed-pass",      "navrel-user",   "typed-user"};
 
 std::set<DWORD> OwnThreads()
 {
@@ -176,11 +176,13 @@ protected:
     HWND WaitForMessage(DWORD ms)
     {
         HWND found = nullptr;
-        PumpUntil([&] {
-            std::vector<HWND> all = DialogsWith(launcher.Pid(), IDC_POPUP_TEXT);
-            if (!all.empty()) found = all.front();
-            return found != nullptr;
-        }, ms);
+        PumpUntil(
+            [&] {
+                std::vector<HWND> all = DialogsWith(launcher.Pid(), IDC_POPUP_TEXT);
+                if (!all.empty()) found = all.front();
+                return found != nullptr;
+            },
+            ms);
         return found;
     }
 
@@ -229,11 +231,9 @@ TEST(LoginState, UserIdIsCutToItsLengthAtACharacterBoundary)
         size_t stored;
     };
     const Case cases[] = {
-        {std::string(150, 'a'), 99},
-        {"a" + korean, 99},     // 1 + 2 * 49 bytes: the 50th character would not fit
-        {"ab" + korean, 98},    // the byte after 98 starts a character that would be cut
-        {"navrel-user", 11},
-        {"", 0},
+        {std::string(150, 'a'), 99}, {"a" + korean, 99},  // 1 + 2 * 49 bytes: the 50th character would not fit
+        {"ab" + korean, 98},                              // the byte after 98 starts a character that would be cut
+        {"navrel-user", 11},         {"", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -310,11 +310,13 @@ TEST_F(LoginFlowTest, LoginDialogSendsTheTypedAccount)
     ASSERT_TRUE(portal.Start(m_portalDir));
     Start("mcookie:");
     HWND dlg = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        std::vector<HWND> all = DialogsWith(launcher.Pid(), IDC_LOGIN_ID);
-        if (!all.empty()) dlg = all.front();
-        return dlg != nullptr;
-    }, 30000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            std::vector<HWND> all = DialogsWith(launcher.Pid(), IDC_LOGIN_ID);
+            if (!all.empty()) dlg = all.front();
+            return dlg != nullptr;
+        },
+        30000));
     EXPECT_NE(0, GetWindowLongA(dlg, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(m_event, 0));
     // The widget buttons react while the dialog is up.
@@ -466,14 +468,26 @@ protected:
         auto poll = [&] {
             if (WaitForSingleObject(m_event, 0) == WAIT_OBJECT_0) ++n;
         };
-        PumpUntil([&] { poll(); return n > 0; }, ms);
+        PumpUntil(
+            [&] {
+                poll();
+                return n > 0;
+            },
+            ms);
         if (n == 0) return 0;
-        PumpUntil([&] { poll(); return !m_dlg->IsLoginAttemptRunning(); }, ms);
-        PumpUntil([&] {
-            poll();
-            MSG msg;
-            return !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
-        }, 2000);
+        PumpUntil(
+            [&] {
+                poll();
+                return !m_dlg->IsLoginAttemptRunning();
+            },
+            ms);
+        PumpUntil(
+            [&] {
+                poll();
+                MSG msg;
+                return !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+            },
+            2000);
         poll();
         return n;
     }

@@ -38,8 +38,8 @@ public:
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "LoginRoadsOwner";
         RegisterClassA(&wc);
-        m_hWnd = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance,
-                                 nullptr);
+        m_hWnd =
+            CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
         SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
     }
     ~OwnerWindow() { DestroyWindow(m_hWnd); }

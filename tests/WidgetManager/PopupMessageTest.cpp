@@ -42,7 +42,8 @@ public:
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "PopupCommandTarget";
         RegisterClassA(&wc);
-        m_hWnd = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+        m_hWnd =
+            CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
         SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
     }
     ~CommandTarget() { DestroyWindow(m_hWnd); }
@@ -144,10 +145,8 @@ TEST(PopupMessageModal, EachButtonGivesItsResult)
         RECT okPlace;
     };
     const Case cases[] = {
-        {0x00, IDC_DLG_OK, IDOK, {106, 96, 154, 112}},
-        {0x01, IDC_DLG_OK, IDOK, {73, 96, 121, 112}},
-        {0x01, IDC_DLG_CANCEL, IDCANCEL, {73, 96, 121, 112}},
-        {0x21, IDC_DLG_CLOSE, IDCANCEL, {73, 96, 121, 112}},
+        {0x00, IDC_DLG_OK, IDOK, {106, 96, 154, 112}},        {0x01, IDC_DLG_OK, IDOK, {73, 96, 121, 112}},
+        {0x01, IDC_DLG_CANCEL, IDCANCEL, {73, 96, 121, 112}}, {0x21, IDC_DLG_CLOSE, IDCANCEL, {73, 96, 121, 112}},
         {0x04, IDC_DLG_CANCEL, IDCANCEL, {73, 96, 121, 112}},
     };
     for (const Case& c : cases) {
@@ -212,8 +211,9 @@ TEST(PopupMessageNotifier, StacksPostsItsLinkAndClosesItself)
 {
     ASSERT_EQ(0, g_nNotifierCount);
     CommandTarget target;
-    CPopupMessageDlg* first = ShowTrayNotifier("Tarvo NAVREL Launcher 업그레이드", "새 버전이 있습니다. 여기를 누르세요.",
-                                               7, TRUE, TRUE, 0, POPUP_LINK_POST_UPDATE, target.Hwnd());
+    CPopupMessageDlg* first =
+        ShowTrayNotifier("Tarvo NAVREL Launcher 업그레이드", "새 버전이 있습니다. 여기를 누르세요.", 7, TRUE, TRUE, 0,
+                         POPUP_LINK_POST_UPDATE, target.Hwnd());
     ASSERT_NE(nullptr, first);
     HWND h1 = first->m_hWnd;
     CPopupMessageDlg* second = ShowTrayNotifier("Tarvo NAVREL Launcher 업그레이드", "두 번째 알림", 7, TRUE, TRUE, 0,
@@ -268,8 +268,8 @@ TEST(PopupMessageNotifier, WithoutAnimationItShowsCentredAndDoesNotStack)
 
 TEST(WindowAnimator, EveryMoveEndsOnItsTarget)
 {
-    HWND h = CreateWindowExA(WS_EX_TOOLWINDOW, "Static", "", WS_POPUP, 100, 100, 200, 80, nullptr, nullptr,
-                             nullptr, nullptr);
+    HWND h = CreateWindowExA(WS_EX_TOOLWINDOW, "Static", "", WS_POPUP, 100, 100, 200, 80, nullptr, nullptr, nullptr,
+                             nullptr);
     ASSERT_NE(nullptr, h);
     struct Case {
         const char* what;
@@ -287,8 +287,8 @@ TEST(WindowAnimator, EveryMoveEndsOnItsTarget)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetWindowPos(h, nullptr, c.start.left, c.start.top, c.start.right - c.start.left,
-                     c.start.bottom - c.start.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        SetWindowPos(h, nullptr, c.start.left, c.start.top, c.start.right - c.start.left, c.start.bottom - c.start.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         CWindowAnimator animator;
         animator.m_nEnabled = c.enabled;
         if (c.rise) {

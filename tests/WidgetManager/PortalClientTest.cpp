@@ -48,8 +48,8 @@ public:
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "PortalClientReply";
         RegisterClassA(&wc);
-        m_hWnd = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance,
-                                 nullptr);
+        m_hWnd =
+            CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
         SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
     }
     ~ReplyWindow()
@@ -58,7 +58,10 @@ public:
         delete[] buffer;
     }
     HWND Hwnd() const { return m_hWnd; }
-    bool Wait(DWORD ms) { return PumpUntil([&] { return arrived; }, ms); }
+    bool Wait(DWORD ms)
+    {
+        return PumpUntil([&] { return arrived; }, ms);
+    }
     // Hands the reply over (the reader frees it).
     char* Take()
     {
@@ -141,14 +144,15 @@ TEST(PortalClientReplies, LoginReplySucceedsOnlyWithCode100)
 
 TEST(PortalClientReplies, UsageReplyGivesThePlanAndTheSumOfTheCharges)
 {
-    std::string usage = Reply("PULL_RES_XCM", 101, "", "u",
-                              "<BpadBody><Pack id=\"00000\"><Channel code=\"00\"><Iod id=\"00000\" code=\"00000\"><Content>"
-                              "<UsageDate>200707</UsageDate><ProdCd>NV01</ProdCd><ProdName>"
-                              "<![CDATA[나브렐 요금제]]></ProdName><BasicPacketVol>1024</BasicPacketVol>"
-                              "<BasicPacketRate>100</BasicPacketRate><PacketTotalVol>512</PacketTotalVol>"
-                              "<PacketTotalUsed>1</PacketTotalUsed><PacketTotalRate>20</PacketTotalRate>"
-                              "<ContTotalUsed>1</ContTotalUsed><ContTotalRate>3</ContTotalRate>"
-                              "</Content></Iod></Channel></Pack></BpadBody>");
+    std::string usage =
+        Reply("PULL_RES_XCM", 101, "", "u",
+              "<BpadBody><Pack id=\"00000\"><Channel code=\"00\"><Iod id=\"00000\" code=\"00000\"><Content>"
+              "<UsageDate>200707</UsageDate><ProdCd>NV01</ProdCd><ProdName>"
+              "<![CDATA[나브렐 요금제]]></ProdName><BasicPacketVol>1024</BasicPacketVol>"
+              "<BasicPacketRate>100</BasicPacketRate><PacketTotalVol>512</PacketTotalVol>"
+              "<PacketTotalUsed>1</PacketTotalUsed><PacketTotalRate>20</PacketTotalRate>"
+              "<ContTotalUsed>1</ContTotalUsed><ContTotalRate>3</ContTotalRate>"
+              "</Content></Iod></Channel></Pack></BpadBody>");
     DWORD basic = 7, total = 7, charge = 7;
     CString name = "-", code = "-";
     EXPECT_TRUE(CPortalClient::ReadUsageReply(NewBuffer(usage), (int)usage.size(), basic, total, charge, name, code));
@@ -162,7 +166,8 @@ TEST(PortalClientReplies, UsageReplyGivesThePlanAndTheSumOfTheCharges)
     for (const std::string& other :
          {Reply("PULL_RES_LOGIN", 100, "", "u", "<BpadBody></BpadBody>"), std::string("garbage")}) {
         basic = total = charge = 7;
-        EXPECT_TRUE(CPortalClient::ReadUsageReply(NewBuffer(other), (int)other.size(), basic, total, charge, name, code));
+        EXPECT_TRUE(
+            CPortalClient::ReadUsageReply(NewBuffer(other), (int)other.size(), basic, total, charge, name, code));
         EXPECT_EQ(7u, basic);
         EXPECT_EQ(7u, charge);
     }
@@ -238,7 +243,8 @@ TEST_F(PortalClientExchange, EachRequestCarriesItsHeaderAndBody)
         } else {
             DWORD basic = 0, total = 0, charge = 0;
             CString name, code;
-            EXPECT_TRUE(CPortalClient::ReadUsageReply(reply.Take(), (int)reply.bytes, basic, total, charge, name, code));
+            EXPECT_TRUE(
+                CPortalClient::ReadUsageReply(reply.Take(), (int)reply.bytes, basic, total, charge, name, code));
             EXPECT_EQ(512000u, basic);
         }
     }

@@ -88,12 +88,19 @@ TEST(QuickRunRules, OnlyTheExactShortcutExtensionsAreCopied)
         BOOL copied;
     };
     const Case cases[] = {
-        {"C:\\a\\news.url", TRUE},   {"C:\\a\\news.URL", TRUE},   {"C:\\a\\x.lnk", TRUE},
-        {"C:\\a\\x.LNK", TRUE},      {"C:\\a\\desk.scf", TRUE},   {"C:\\a\\desk.SCF", TRUE},
+        {"C:\\a\\news.url", TRUE},
+        {"C:\\a\\news.URL", TRUE},
+        {"C:\\a\\x.lnk", TRUE},
+        {"C:\\a\\x.LNK", TRUE},
+        {"C:\\a\\desk.scf", TRUE},
+        {"C:\\a\\desk.SCF", TRUE},
         // Mixed case is an ordinary file that gets a shortcut of its own.
-        {"C:\\a\\x.Lnk", FALSE},     {"C:\\a\\news.Url", FALSE},
+        {"C:\\a\\x.Lnk", FALSE},
+        {"C:\\a\\news.Url", FALSE},
         // Only the extension counts, not the bytes anywhere in the path.
-        {"C:\\x.lnk\\report.txt", FALSE}, {"C:\\a\\x.lnk.txt", FALSE}, {"C:\\a\\urlnotes", FALSE},
+        {"C:\\x.lnk\\report.txt", FALSE},
+        {"C:\\a\\x.lnk.txt", FALSE},
+        {"C:\\a\\urlnotes", FALSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -141,7 +148,7 @@ TEST(QuickRunLayout, ButtonsFitTheRoomAndTheRestGoBehindTheMoreButton)
         BOOL horizontal;
         RECT client;
         std::vector<BOOL> buttons;
-        int placed;      // the first that many with a button are placed
+        int placed;  // the first that many with a button are placed
         BOOL more;
         RECT moreRect;
         RECT firstRect;
@@ -149,7 +156,13 @@ TEST(QuickRunLayout, ButtonsFitTheRoomAndTheRestGoBehindTheMoreButton)
     const std::vector<BOOL> eight(8, TRUE);
     const Case cases[] = {
         // 194 is below 208, so R = 182: the fifth ends at 156, the sixth at 186.
-        {"200 pixels, eight items: five fit", TRUE, {0, 0, 200, 40}, eight, 5, TRUE, {185, 0, 197, 40},
+        {"200 pixels, eight items: five fit",
+         TRUE,
+         {0, 0, 200, 40},
+         eight,
+         5,
+         TRUE,
+         {185, 0, 197, 40},
          {10, 7, 36, 33}},
         {"300 pixels: all eight", TRUE, {0, 0, 300, 40}, eight, 8, FALSE, {285, 0, 297, 40}, {10, 7, 36, 33}},
         {"vertical, 200 high", FALSE, {0, 0, 40, 200}, eight, 5, TRUE, {0, 185, 40, 197}, {7, 10, 33, 36}},
@@ -288,8 +301,8 @@ public:
         wc.lpszClassName = "QuickRunPanelHost";
         wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
         RegisterClassA(&wc);
-        m_hWnd = CreateWindowExA(0, wc.lpszClassName, "quick-run host", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 0,
-                                 0, 640, 52, nullptr, nullptr, wc.hInstance, nullptr);
+        m_hWnd = CreateWindowExA(0, wc.lpszClassName, "quick-run host", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
+                                 640, 52, nullptr, nullptr, wc.hInstance, nullptr);
         SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
         m_wnd.Attach(m_hWnd);
     }
@@ -328,8 +341,7 @@ private:
             self->m_records.push_back(m);
         }
         // A caption press would start the platform's modal move loop.
-        if (msg == WM_NCLBUTTONDOWN || msg == WM_LBUTTONDOWN || msg == WM_NCRBUTTONUP || msg == WM_RBUTTONUP)
-            return 0;
+        if (msg == WM_NCLBUTTONDOWN || msg == WM_LBUTTONDOWN || msg == WM_NCRBUTTONUP || msg == WM_RBUTTONUP) return 0;
         return DefWindowProcA(h, msg, wp, lp);
     }
 };
@@ -583,14 +595,16 @@ TEST_F(QuickRunPanelTest, TheContextMenuOpensOrDeletesTheItem)
     PostMessageA(button, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 10));
     PostMessageA(button, WM_RBUTTONUP, 0, MAKELPARAM(10, 10));
     CSkinPopupMenu* menu = nullptr;
-    PumpUntil([&] {
-        for (HWND h = GetTopWindow(nullptr); h; h = GetNextWindow(h, GW_HWNDNEXT)) {
-            menu = dynamic_cast<CSkinPopupMenu*>(CWnd::FromHandlePermanent(h));
-            if (menu && IsWindowVisible(h)) return true;
-        }
-        menu = nullptr;
-        return false;
-    }, 5000);
+    PumpUntil(
+        [&] {
+            for (HWND h = GetTopWindow(nullptr); h; h = GetNextWindow(h, GW_HWNDNEXT)) {
+                menu = dynamic_cast<CSkinPopupMenu*>(CWnd::FromHandlePermanent(h));
+                if (menu && IsWindowVisible(h)) return true;
+            }
+            menu = nullptr;
+            return false;
+        },
+        5000);
     ASSERT_NE(nullptr, menu);
     ASSERT_EQ(2, (int)menu->m_arrItems.GetSize());
     const CSkinMenuItem* open = (const CSkinMenuItem*)menu->m_arrItems[0];
@@ -727,8 +741,12 @@ TEST_F(QuickRunPanelTest, PressesOnTheBackgroundGoToTheBar)
         BOOL consumed;
     };
     const Case cases[] = {
-        {WM_NCLBUTTONDOWN, HTCAPTION, TRUE}, {WM_NCLBUTTONDOWN, HTCLIENT, TRUE}, {WM_LBUTTONDOWN, MK_LBUTTON, TRUE},
-        {WM_NCRBUTTONUP, HTCAPTION, TRUE},   {WM_RBUTTONUP, 0, TRUE},            {WM_MOUSEMOVE, 0, FALSE},
+        {WM_NCLBUTTONDOWN, HTCAPTION, TRUE},
+        {WM_NCLBUTTONDOWN, HTCLIENT, TRUE},
+        {WM_LBUTTONDOWN, MK_LBUTTON, TRUE},
+        {WM_NCRBUTTONUP, HTCAPTION, TRUE},
+        {WM_RBUTTONUP, 0, TRUE},
+        {WM_MOUSEMOVE, 0, FALSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.msg);
@@ -806,8 +824,7 @@ TEST_F(QuickRunPanelTest, TheBarAtTheTopWithServicesAndQuickRunItems)
     m_pPanel->SetWindowPos(nullptr, 400, 0, 240, 52, SWP_NOZORDER | SWP_SHOWWINDOW);
     const std::string program = m_files + "\\runme.exe";
     CopyFileA((BinDir() + "\\RecordingBrowser.exe").c_str(), program.c_str(), FALSE);
-    Drop({File("report.txt"), File("news.url", "[InternetShortcut]\r\nURL=http://127.0.0.1/\r\n"), program,
-          m_files});
+    Drop({File("report.txt"), File("news.url", "[InternetShortcut]\r\nURL=http://127.0.0.1/\r\n"), program, m_files});
     EXPECT_EQ(4u, Items().size());
     RedrawWindow(m_bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     EXPECT_TRUE(SaveWindowBitmap(m_bar.m_hWnd, "bar-top-full.png"));

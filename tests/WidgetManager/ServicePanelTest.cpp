@@ -105,24 +105,60 @@ TEST(ServiceLayout, ButtonsFitTheRoomAndTheRestGoBehindTheMoreButton)
         RECT moreRect;
     };
     const Case cases[] = {
-        {"three at 200 pixels fit", TRUE, {0, 0, 200, 52}, 768,
+        {"three at 200 pixels fit",
+         TRUE,
+         {0, 0, 200, 52},
+         768,
          {"Deskreach", "Slatewall", "Homenook"},
-         {S::PLACED, S::PLACED, S::PLACED}, {48, 98, 148}, FALSE, {185, 0, 197, 52}},
-        {"the fourth at 200 pixels ends at 198, beyond 197", TRUE, {0, 0, 200, 52}, 768,
+         {S::PLACED, S::PLACED, S::PLACED},
+         {48, 98, 148},
+         FALSE,
+         {185, 0, 197, 52}},
+        {"the fourth at 200 pixels ends at 198, beyond 197",
+         TRUE,
+         {0, 0, 200, 52},
+         768,
          {"Deskreach", "Slatewall", "Homenook", "Glimmo"},
-         {S::PLACED, S::PLACED, S::PLACED, S::NOT_FITTED}, {48, 98, 148, 198}, TRUE, {185, 0, 197, 52}},
-        {"too short for all: the more button's room is kept", TRUE, {0, 0, 149, 52}, 768,
+         {S::PLACED, S::PLACED, S::PLACED, S::NOT_FITTED},
+         {48, 98, 148, 198},
+         TRUE,
+         {185, 0, 197, 52}},
+        {"too short for all: the more button's room is kept",
+         TRUE,
+         {0, 0, 149, 52},
+         768,
          {"Deskreach", "Slatewall", "Homenook"},
-         {S::PLACED, S::PLACED, S::NOT_FITTED}, {48, 98, 148}, TRUE, {134, 0, 146, 52}},
-        {"599 high: UCC video takes no place", TRUE, {0, 0, 200, 52}, 599,
+         {S::PLACED, S::PLACED, S::NOT_FITTED},
+         {48, 98, 148},
+         TRUE,
+         {134, 0, 146, 52}},
+        {"599 high: UCC video takes no place",
+         TRUE,
+         {0, 0, 200, 52},
+         599,
          {"Glimmo", "Deskreach", "Slatewall"},
-         {S::KEPT_OFF, S::PLACED, S::PLACED}, {0, 48, 98}, FALSE, {185, 0, 197, 52}},
-        {"600 high: UCC video is like any other", TRUE, {0, 0, 200, 52}, 600,
+         {S::KEPT_OFF, S::PLACED, S::PLACED},
+         {0, 48, 98},
+         FALSE,
+         {185, 0, 197, 52}},
+        {"600 high: UCC video is like any other",
+         TRUE,
+         {0, 0, 200, 52},
+         600,
          {"Glimmo", "Deskreach", "Slatewall"},
-         {S::PLACED, S::PLACED, S::PLACED}, {48, 98, 148}, FALSE, {185, 0, 197, 52}},
-        {"vertical, the more button below", FALSE, {0, 0, 52, 120}, 768,
+         {S::PLACED, S::PLACED, S::PLACED},
+         {48, 98, 148},
+         FALSE,
+         {185, 0, 197, 52}},
+        {"vertical, the more button below",
+         FALSE,
+         {0, 0, 52, 120},
+         768,
          {"Deskreach", "Slatewall", "Homenook"},
-         {S::PLACED, S::PLACED, S::NOT_FITTED}, {48, 98, 148}, TRUE, {0, 105, 52, 117}},
+         {S::PLACED, S::PLACED, S::NOT_FITTED},
+         {48, 98, 148},
+         TRUE,
+         {0, 105, 52, 117}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -239,8 +275,14 @@ namespace {
 
 BOOL g_bOnline = TRUE;
 int g_nScreenHeight = 768;
-BOOL TestOnline() { return g_bOnline; }
-int TestScreenHeight() { return g_nScreenHeight; }
+BOOL TestOnline()
+{
+    return g_bOnline;
+}
+int TestScreenHeight()
+{
+    return g_nScreenHeight;
+}
 
 // The bar's stand-in: a visible window that records every message the panel
 // posts or sends to it, docked at the top unless told otherwise.
@@ -258,8 +300,8 @@ public:
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "ServicePanelHost";
         RegisterClassA(&wc);
-        m_hWnd = CreateWindowExA(0, wc.lpszClassName, "service host", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 40,
-                                 40, 400, 80, nullptr, nullptr, wc.hInstance, nullptr);
+        m_hWnd = CreateWindowExA(0, wc.lpszClassName, "service host", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 40, 40,
+                                 400, 80, nullptr, nullptr, wc.hInstance, nullptr);
         SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
         m_wnd.Attach(m_hWnd);
     }
@@ -275,10 +317,14 @@ public:
     {
         if (bRaw) return m_nEdge;
         switch (m_nEdge) {
-        case 3: return 1;
-        case 2: return 2;
-        case 4: return 3;
-        default: return 0;
+        case 3:
+            return 1;
+        case 2:
+            return 2;
+        case 4:
+            return 3;
+        default:
+            return 0;
         }
     }
     int SplitPanelLengths(int, BOOL, int amount) override { return amount; }
@@ -304,8 +350,7 @@ private:
         TestBar* self = reinterpret_cast<TestBar*>(GetWindowLongPtrA(h, GWLP_USERDATA));
         if (self) self->m_records.push_back({msg, wp});
         // A caption press would start the platform's modal move loop.
-        if (msg == WM_NCLBUTTONDOWN || msg == WM_LBUTTONDOWN || msg == WM_NCRBUTTONUP || msg == WM_RBUTTONUP)
-            return 0;
+        if (msg == WM_NCLBUTTONDOWN || msg == WM_LBUTTONDOWN || msg == WM_NCRBUTTONUP || msg == WM_RBUTTONUP) return 0;
         return DefWindowProcA(h, msg, wp, lp);
     }
 };
@@ -359,8 +404,7 @@ protected:
     }
     static void SaveList(const std::vector<const char*>& names)
     {
-        for (size_t i = 0; i < names.size(); ++i)
-            CLauncherSettings::WriteAppEntry((int)i + 1, names[i], "", "");
+        for (size_t i = 0; i < names.size(); ++i) CLauncherSettings::WriteAppEntry((int)i + 1, names[i], "", "");
         if (names.empty()) CLauncherSettings::WriteAppEntry(0, "", "", "");
     }
     // The agent installed in a scratch folder, as its installer records it.
@@ -420,12 +464,14 @@ protected:
     {
         WaitForLine(m_browserLog, "argc=", timeoutMs);
         size_t argc = 0;
-        PumpUntil([&] {
-            std::vector<std::string> lines = ReadLines(m_browserLog);
-            if (lines.empty()) return false;
-            argc = (size_t)atoi(lines[0].c_str() + 5);
-            return lines.size() >= argc + 1;
-        }, timeoutMs);
+        PumpUntil(
+            [&] {
+                std::vector<std::string> lines = ReadLines(m_browserLog);
+                if (lines.empty()) return false;
+                argc = (size_t)atoi(lines[0].c_str() + 5);
+                return lines.size() >= argc + 1;
+            },
+            timeoutMs);
         std::vector<std::string> lines = ReadLines(m_browserLog);
         std::vector<std::string> args;
         for (size_t i = 1; i < lines.size() && i <= argc; ++i) args.push_back(lines[i].substr(lines[i].find('=') + 1));
@@ -483,15 +529,17 @@ TEST_F(ServicePanelTest, AFullPanelOffersTheRestBehindTheMoreButtonAndTheStripLa
 
     ClickControl(Panel(), IDC_SERVICE_MORE);
     CSkinIconStrip* pStrip = nullptr;
-    PumpUntil([&] {
-        HWND h = GetTopWindow(nullptr);
-        for (; h; h = GetNextWindow(h, GW_HWNDNEXT)) {
-            pStrip = dynamic_cast<CSkinIconStrip*>(CWnd::FromHandlePermanent(h));
-            if (pStrip && IsWindowVisible(h)) return true;
-        }
-        pStrip = nullptr;
-        return false;
-    }, 5000);
+    PumpUntil(
+        [&] {
+            HWND h = GetTopWindow(nullptr);
+            for (; h; h = GetNextWindow(h, GW_HWNDNEXT)) {
+                pStrip = dynamic_cast<CSkinIconStrip*>(CWnd::FromHandlePermanent(h));
+                if (pStrip && IsWindowVisible(h)) return true;
+            }
+            pStrip = nullptr;
+            return false;
+        },
+        5000);
     ASSERT_NE(nullptr, pStrip);
     ASSERT_EQ(1, (int)pStrip->m_arrItems.GetSize());
     EXPECT_EQ(3004u, ((CSkinMenuItem*)pStrip->m_arrItems[0])->m_nID);
@@ -593,26 +641,28 @@ TEST_F(ServicePanelTest, TheBridgeIsLoadedOnlyFromTheLaunchersFolder)
     std::string text;
     std::atomic<bool> closed(false);
     Driver driver([&] {
-        PollUntil([&] {
-            HWND h = nullptr;
-            while ((h = FindWindowExA(nullptr, h, "#32770", nullptr)) != nullptr) {
-                DWORD pid = 0;
-                GetWindowThreadProcessId(h, &pid);
-                if (pid != GetCurrentProcessId() || GetDlgItem(h, IDC_POPUP_TEXT)) continue;
-                HWND child = nullptr;
-                while ((child = FindWindowExA(h, child, "Static", nullptr)) != nullptr) {
-                    char buf[256] = {};
-                    GetWindowTextA(child, buf, sizeof(buf));
-                    if (strstr(buf, "Farhand.dll")) text = buf;
+        PollUntil(
+            [&] {
+                HWND h = nullptr;
+                while ((h = FindWindowExA(nullptr, h, "#32770", nullptr)) != nullptr) {
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(h, &pid);
+                    if (pid != GetCurrentProcessId() || GetDlgItem(h, IDC_POPUP_TEXT)) continue;
+                    HWND child = nullptr;
+                    while ((child = FindWindowExA(h, child, "Static", nullptr)) != nullptr) {
+                        char buf[256] = {};
+                        GetWindowTextA(child, buf, sizeof(buf));
+                        if (strstr(buf, "Farhand.dll")) text = buf;
+                    }
+                    if (!text.empty()) {
+                        PostMessageA(h, WM_COMMAND, IDOK, 0);
+                        closed = true;
+                        return true;
+                    }
                 }
-                if (!text.empty()) {
-                    PostMessageA(h, WM_COMMAND, IDOK, 0);
-                    closed = true;
-                    return true;
-                }
-            }
-            return false;
-        }, 10000);
+                return false;
+            },
+            10000);
     });
     ClickControl(Panel(), 3001);
     PumpUntil([&] { return closed.load(); }, 15000);
@@ -646,14 +696,16 @@ TEST_F(ServicePanelTest, TheContextMenuRemovesAServiceAndItsIdIsReusedByTheNextO
     PostMessageA(hButton, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
     PostMessageA(hButton, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
     CSkinPopupMenu* pMenu = nullptr;
-    PumpUntil([&] {
-        for (HWND h = GetTopWindow(nullptr); h; h = GetNextWindow(h, GW_HWNDNEXT)) {
-            pMenu = dynamic_cast<CSkinPopupMenu*>(CWnd::FromHandlePermanent(h));
-            if (pMenu && IsWindowVisible(h)) return true;
-        }
-        pMenu = nullptr;
-        return false;
-    }, 5000);
+    PumpUntil(
+        [&] {
+            for (HWND h = GetTopWindow(nullptr); h; h = GetNextWindow(h, GW_HWNDNEXT)) {
+                pMenu = dynamic_cast<CSkinPopupMenu*>(CWnd::FromHandlePermanent(h));
+                if (pMenu && IsWindowVisible(h)) return true;
+            }
+            pMenu = nullptr;
+            return false;
+        },
+        5000);
     ASSERT_NE(nullptr, pMenu);
     ASSERT_EQ(2, (int)pMenu->m_arrItems.GetSize());
     EXPECT_STREQ("Slatewall 실행하기", (LPCSTR)((CSkinMenuItem*)pMenu->m_arrItems[0])->m_strText);
@@ -704,12 +756,9 @@ TEST_F(ServicePanelTest, PressesOnTheBackgroundGoToTheBarAndMouseMovesDoNot)
         bool forwarded;
     };
     const Case cases[] = {
-        {WM_LBUTTONDOWN, MK_LBUTTON, true},
-        {WM_RBUTTONUP, 0, true},
-        {WM_NCRBUTTONUP, HTCLIENT, true},
-        {WM_NCLBUTTONDOWN, HTCAPTION, true},
-        {WM_NCLBUTTONDOWN, HTRIGHT, false},
-        {WM_MOUSEMOVE, 0, false},
+        {WM_LBUTTONDOWN, MK_LBUTTON, true}, {WM_RBUTTONUP, 0, true},
+        {WM_NCRBUTTONUP, HTCLIENT, true},   {WM_NCLBUTTONDOWN, HTCAPTION, true},
+        {WM_NCLBUTTONDOWN, HTRIGHT, false}, {WM_MOUSEMOVE, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.msg);

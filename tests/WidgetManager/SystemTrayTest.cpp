@@ -120,13 +120,29 @@ struct MenuCase {
 TEST(TrayMenu, IsShapedForTheMoment)
 {
     const MenuCase cases[] = {
-        {"bar shown, nothing running", TRUE, FALSE, {"시계", "날씨"}, {},
+        {"bar shown, nothing running",
+         TRUE,
+         FALSE,
+         {"시계", "날씨"},
+         {},
          "*32791|32792|-|[2001|2002|-|32783]|[0|-|32793|32794]|32800|-|32795"},
-        {"bar hidden: no hide item, the lists still found", FALSE, FALSE, {"시계"}, {"시계", "날씨"},
+        {"bar hidden: no hide item, the lists still found",
+         FALSE,
+         FALSE,
+         {"시계"},
+         {"시계", "날씨"},
          "*32791|-|[2001|-|32783]|[3001|3002|-|32793|32794]|32800|-|32795"},
-        {"update waiting", TRUE, TRUE, {}, {"시계"},
+        {"update waiting",
+         TRUE,
+         TRUE,
+         {},
+         {"시계"},
          "32798|-|*32791|32792|-|[-|32783]|[3001|-|32793|32794]|32800|-|32795"},
-        {"update waiting, bar hidden", FALSE, TRUE, {}, {},
+        {"update waiting, bar hidden",
+         FALSE,
+         TRUE,
+         {},
+         {},
          "32798|-|*32791|-|[-|32783]|[0|-|32793|32794]|32800|-|32795"},
     };
     for (const MenuCase& c : cases) {
@@ -179,8 +195,8 @@ public:
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "TrayTestOwner";
         RegisterClassA(&wc);
-        m_hWnd = CreateWindowExA(0, wc.lpszClassName, "Navrel Launcher", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                 nullptr, wc.hInstance, nullptr);
+        m_hWnd = CreateWindowExA(0, wc.lpszClassName, "Navrel Launcher", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
         SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
     }
     ~OwnerWindow() { DestroyWindow(m_hWnd); }
@@ -218,12 +234,14 @@ protected:
     bool CreateTray()
     {
         m_pTray = new CTestTray;
-        return m_pTray->Create(m_owner.Hwnd(), &m_bar, WM_TRAY_NOTIFY, TRAY_TIP_TEXT, m_hIcon, TRAY_MENU_ID)
-               != FALSE;
+        return m_pTray->Create(m_owner.Hwnd(), &m_bar, WM_TRAY_NOTIFY, TRAY_TIP_TEXT, m_hIcon, TRAY_MENU_ID) != FALSE;
     }
     void TearDown() override { delete m_pTray; }
 
-    bool WaitForIcon() { return PumpUntil([&] { return TrayIcons().size() == 1; }, kWaitMs); }
+    bool WaitForIcon()
+    {
+        return PumpUntil([&] { return TrayIcons().size() == 1; }, kWaitMs);
+    }
 
     HICON m_hIcon = nullptr;
     OwnerWindow m_owner;

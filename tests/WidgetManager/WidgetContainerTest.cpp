@@ -154,7 +154,8 @@ TEST_F(ContainerTest, LoginStateReachesContainersAndTheIdIsReadUnderTheEvent)
     ASSERT_TRUE(PumpUntil([&] { return rig.CountLog(holder, "login 1 id=") >= 2; }, kWait));
     std::vector<std::string> reads;
     for (const std::string& line : testsupport::ReadLines(rig.LogPath()))
-        if (line.find("pid=" + std::to_string(holder) + " login 1 id=") == 0) reads.push_back(line.substr(line.find(" id=") + 4));
+        if (line.find("pid=" + std::to_string(holder) + " login 1 id=") == 0)
+            reads.push_back(line.substr(line.find(" id=") + 4));
     EXPECT_EQ((std::vector<std::string>{"둘째", "셋째"}), reads);
     EXPECT_TRUE(rig.WaitForLog(pid, "login 1 id=셋째", kWait));
 
@@ -276,11 +277,13 @@ TEST_F(ContainerTest, NothingStartsWhenTheWaitEndsBadly)
     } cases[] = {
         {"failed login", [] { SignalLoginEvent(); }, -1, false},
         {"quit in the wait", [] { PostQuitMessage(5); }, 5, false},
-        {"strip gone", [&] {
+        {"strip gone",
+         [&] {
              m_flags.Drop();
              RecordPortalLogin("늦은사용자");
              SignalLoginEvent();
-         }, -1, true},
+         },
+         -1, true},
     };
     for (Case& c : cases) {
         ClearPortalLogin();
@@ -314,7 +317,7 @@ TEST_F(ContainerTest, AWidgetThatCannotBeStartedClearsTheStartingFlag)
         const char* name;
         const char* identifier;
     } cases[] = {
-        {empty, kClock, ""},                       // no container program there
+        {empty, kClock, ""},                         // no container program there
         {rig.AppDir(), "시계위젯/myid:관리자", ""},  // a name that forges a field
         {rig.AppDir(), kClock, "\"a\" b"},
     };

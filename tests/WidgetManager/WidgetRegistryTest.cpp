@@ -73,7 +73,7 @@ private:
     static LRESULT CALLBACK WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     {
         if (msg == WM_NCCREATE)
-            SetWindowLongPtrA(hWnd, GWLP_USERDATA, (LONG_PTR)reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+            SetWindowLongPtrA(hWnd, GWLP_USERDATA, (LONG_PTR) reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         WidgetWindow* self = reinterpret_cast<WidgetWindow*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
         if (self && (msg == WM_CLOSE || msg == WM_COMMAND)) {
             self->m_taken.push_back({msg, wParam});
@@ -152,11 +152,7 @@ TEST(RegistryMenuIds, NextIdTable)
         std::vector<DWORD> held;
         int expected;
     } cases[] = {
-        {0, {}, 3001},
-        {3, {3001, 3003}, 3004},
-        {100, {3001}, 3101},
-        {101, {3001, 3002, 3004}, 3003},
-        {250, {}, 3001},
+        {0, {}, 3001}, {3, {3001, 3003}, 3004}, {100, {3001}, 3101}, {101, {3001, 3002, 3004}, 3003}, {250, {}, 3001},
     };
     for (const Case& c : cases) {
         CDWordArray held;
@@ -288,8 +284,8 @@ TEST(RegistryCommandLine, FieldsThatWouldForgeAnotherAreRefusedOrEmptied)
         const char* expected;
     } cases[] = {
         {"시계위젯", "", "", TRUE, "vexo name:시계위젯/id:/myid:"},
-        {"XCM위젯", "{0A1B2C3D-0000-4000-8000-00000000ABCD}", "사용자01",
-         TRUE, "vexo name:XCM위젯/id:{0A1B2C3D-0000-4000-8000-00000000ABCD}/myid:사용자01"},
+        {"XCM위젯", "{0A1B2C3D-0000-4000-8000-00000000ABCD}", "사용자01", TRUE,
+         "vexo name:XCM위젯/id:{0A1B2C3D-0000-4000-8000-00000000ABCD}/myid:사용자01"},
         {"시계위젯", nullptr, nullptr, TRUE, "vexo name:시계위젯/id:/myid:"},
         {"시계위젯/myid:admin", "", "", FALSE, ""},
         {"시계위젯", "x/myid:admin", "", FALSE, ""},
@@ -427,7 +423,8 @@ TEST_F(RegistryTest, ABusyWidgetCostsTheWriteNotTheBroadcast)
 // A container window whose thread does not take messages.
 class HungWindow {
 public:
-    HungWindow() : m_hRelease(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_hReady(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    HungWindow()
+        : m_hRelease(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_hReady(CreateEventA(nullptr, TRUE, FALSE, nullptr))
     {
         m_thread = std::thread([this] {
             RecordingWindow w;

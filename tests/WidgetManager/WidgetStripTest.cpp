@@ -65,18 +65,46 @@ TEST(WidgetStripLayout, ButtonsFitTheRoomAndTheRestGoBehindTheMoreButton)
         RECT show, hide, moreRect;
     };
     const Case cases[] = {
-        {"four at 300: room 276 is above 200, all fit", TRUE, {0, 0, 300, 40},
-         {1, 1, 1, 1}, {P, P, P, P}, {9, 59, 109, 159}, FALSE,
-         {276, 0, 296, 18}, {276, 22, 296, 40}, {264, 0, 276, 40}},
-        {"seven at 300: room falls to 264, five fit", TRUE, {0, 0, 300, 40},
-         {1, 1, 1, 1, 1, 1, 1}, {P, P, P, P, P, N, N}, {9, 59, 109, 159, 209}, TRUE,
-         {276, 0, 296, 18}, {276, 22, 296, 40}, {264, 0, 276, 40}},
-        {"an item without a button takes no place", TRUE, {0, 0, 300, 40},
-         {0, 1}, {X, P}, {9}, FALSE,
-         {276, 0, 296, 18}, {276, 22, 296, 40}, {264, 0, 276, 40}},
-        {"vertical, seven at 300: room 266, five fit", FALSE, {0, 0, 52, 300},
-         {1, 1, 1, 1, 1, 1, 1}, {P, P, P, P, P, N, N}, {9, 57, 105, 153, 201}, TRUE,
-         {0, 278, 20, 296}, {32, 278, 52, 296}, {0, 266, 52, 278}},
+        {"four at 300: room 276 is above 200, all fit",
+         TRUE,
+         {0, 0, 300, 40},
+         {1, 1, 1, 1},
+         {P, P, P, P},
+         {9, 59, 109, 159},
+         FALSE,
+         {276, 0, 296, 18},
+         {276, 22, 296, 40},
+         {264, 0, 276, 40}},
+        {"seven at 300: room falls to 264, five fit",
+         TRUE,
+         {0, 0, 300, 40},
+         {1, 1, 1, 1, 1, 1, 1},
+         {P, P, P, P, P, N, N},
+         {9, 59, 109, 159, 209},
+         TRUE,
+         {276, 0, 296, 18},
+         {276, 22, 296, 40},
+         {264, 0, 276, 40}},
+        {"an item without a button takes no place",
+         TRUE,
+         {0, 0, 300, 40},
+         {0, 1},
+         {X, P},
+         {9},
+         FALSE,
+         {276, 0, 296, 18},
+         {276, 22, 296, 40},
+         {264, 0, 276, 40}},
+        {"vertical, seven at 300: room 266, five fit",
+         FALSE,
+         {0, 0, 52, 300},
+         {1, 1, 1, 1, 1, 1, 1},
+         {P, P, P, P, P, N, N},
+         {9, 57, 105, 153, 201},
+         TRUE,
+         {0, 278, 20, 296},
+         {32, 278, 52, 296},
+         {0, 266, 52, 278}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,8 +255,8 @@ public:
         wc.lpszClassName = "WidgetStripHost";
         wc.hbrBackground = (HBRUSH)GetStockObject(GRAY_BRUSH);
         RegisterClassA(&wc);
-        m_hWnd = CreateWindowExA(0, wc.lpszClassName, LAUNCHER_BAR_TITLE, WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE,
-                                 40, 40, 420, 56, nullptr, nullptr, wc.hInstance, nullptr);
+        m_hWnd = CreateWindowExA(0, wc.lpszClassName, LAUNCHER_BAR_TITLE, WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 40,
+                                 40, 420, 56, nullptr, nullptr, wc.hInstance, nullptr);
         SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
         m_wnd.Attach(m_hWnd);
     }
@@ -245,10 +273,14 @@ public:
     {
         if (bRaw) return m_nEdge;
         switch (m_nEdge) {
-        case 3: return 1;
-        case 2: return 2;
-        case 4: return 3;
-        default: return 0;
+        case 3:
+            return 1;
+        case 2:
+            return 2;
+        case 4:
+            return 3;
+        default:
+            return 0;
         }
     }
     int SplitPanelLengths(int, BOOL, int amount) override { return amount; }
@@ -269,8 +301,7 @@ public:
         GetFullPathNameA(m_dir.c_str(), MAX_PATH, full, nullptr);
         m_dir = full;
         m_appDir = m_dir + "\\";
-        CopyFileA((BinDir() + "\\" CONTAINER_PROGRAM_NAME).c_str(), (m_appDir + CONTAINER_PROGRAM_NAME).c_str(),
-                  FALSE);
+        CopyFileA((BinDir() + "\\" CONTAINER_PROGRAM_NAME).c_str(), (m_appDir + CONTAINER_PROGRAM_NAME).c_str(), FALSE);
         SetEnvironmentVariableA("PERCHBOX_LOG", "1");
         SetEnvironmentVariableA("NAVREL_PEER_LOG_DIR", m_dir.c_str());
         m_registry.reset(new CWidgetManager());
@@ -285,11 +316,13 @@ public:
             HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, (DWORD)pid);
             if (h) handles.push_back(h);
         }
-        PumpUntil([&] {
-            for (HANDLE h : handles)
-                if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) return false;
-            return true;
-        }, 10000);
+        PumpUntil(
+            [&] {
+                for (HANDLE h : handles)
+                    if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) return false;
+                return true;
+            },
+            10000);
         for (HANDLE h : handles) {
             if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) TerminateProcess(h, 9);
             CloseHandle(h);
@@ -508,14 +541,16 @@ protected:
     T* WaitForPopup()
     {
         T* found = nullptr;
-        PumpUntil([&] {
-            for (HWND h = GetTopWindow(nullptr); h; h = GetNextWindow(h, GW_HWNDNEXT)) {
-                found = dynamic_cast<T*>(CWnd::FromHandlePermanent(h));
-                if (found && IsWindowVisible(h)) return true;
-            }
-            found = nullptr;
-            return false;
-        }, 5000);
+        PumpUntil(
+            [&] {
+                for (HWND h = GetTopWindow(nullptr); h; h = GetNextWindow(h, GW_HWNDNEXT)) {
+                    found = dynamic_cast<T*>(CWnd::FromHandlePermanent(h));
+                    if (found && IsWindowVisible(h)) return true;
+                }
+                found = nullptr;
+                return false;
+            },
+            5000);
         return found;
     }
 
@@ -699,9 +734,10 @@ TEST_F(WidgetStripTest, TheStripButtonsPostTheBarCommandsAndBackgroundMouseGoesT
         bool forwarded;
     };
     const Case cases[] = {
-        {WM_LBUTTONDOWN, MK_LBUTTON, true}, {WM_RBUTTONUP, 0, true},         {WM_NCRBUTTONUP, HTCLIENT, true},
-        {WM_NCLBUTTONDOWN, HTCAPTION, true}, {WM_NCLBUTTONDOWN, HTRIGHT, false}, {WM_MOUSEMOVE, 0, true},
-        {WM_NCMOUSEMOVE, HTCLIENT, true},    {WM_RBUTTONDOWN, 0, false},
+        {WM_LBUTTONDOWN, MK_LBUTTON, true}, {WM_RBUTTONUP, 0, true},
+        {WM_NCRBUTTONUP, HTCLIENT, true},   {WM_NCLBUTTONDOWN, HTCAPTION, true},
+        {WM_NCLBUTTONDOWN, HTRIGHT, false}, {WM_MOUSEMOVE, 0, true},
+        {WM_NCMOUSEMOVE, HTCLIENT, true},   {WM_RBUTTONDOWN, 0, false},
     };
     m_host.m_records.clear();
     for (const Case& c : cases) {
@@ -743,11 +779,11 @@ TEST_F(WidgetStripTest, TheFarEdgeSizesTheStripAndTheBackgroundFollowsTheBarMode
         LRESULT hit;
     };
     const Case cases[] = {
-        {2, 2, {317, 20}, HTRIGHT},      // the rightmost 3 pixels of a horizontal strip
-        {2, 2, {316, 20}, HTCLIENT},     // docked: the background is the bar's client
+        {2, 2, {317, 20}, HTRIGHT},        // the rightmost 3 pixels of a horizontal strip
+        {2, 2, {316, 20}, HTCLIENT},       // docked: the background is the bar's client
         {2, 0x100, {150, 20}, HTCAPTION},  // floating: it drags the bar
-        {2, 2, {150, 47}, HTCLIENT},     // the bottom is no edge on a horizontal strip
-        {1, 1, {150, 45}, HTBOTTOM},     // but on a vertical one
+        {2, 2, {150, 47}, HTCLIENT},       // the bottom is no edge on a horizontal strip
+        {1, 1, {150, 45}, HTBOTTOM},       // but on a vertical one
         {1, 1, {319, 20}, HTCLIENT},
     };
     for (const Case& c : cases) {
@@ -836,7 +872,8 @@ TEST_F(WidgetStripTest, AClickStartsARealContainerAndClicksDuringTheStartActivat
     EXPECT_EQ(1, List()->FindById(2002)->nRunning);
     EXPECT_EQ("시계위젯(1)", Caption(2002));
     const std::string log = m_host.LogText();
-    EXPECT_NE(std::string::npos, log.find(std::string("start cmd=name:시계위젯/id:") + kClockGuid + "/myid:스트립사용자"))
+    EXPECT_NE(std::string::npos,
+              log.find(std::string("start cmd=name:시계위젯/id:") + kClockGuid + "/myid:스트립사용자"))
         << log;
     // With the backdrop shown, each click also asks the bar to close it.
     EXPECT_EQ(2u, m_host.Count(WM_COMMAND, IDM_LAUNCHER_BACKDROP));

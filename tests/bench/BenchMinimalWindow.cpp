@@ -28,8 +28,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nShow)
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = "NavrelBenchMinimal";
     if (!RegisterClassA(&wc)) return 1;
-    HWND hWnd = CreateWindowExA(0, wc.lpszClassName, "Navrel Bench Minimal", WS_OVERLAPPEDWINDOW, 100, 100, 320,
-                                120, nullptr, nullptr, hInstance, nullptr);
+    HWND hWnd = CreateWindowExA(0, wc.lpszClassName, "Navrel Bench Minimal", WS_OVERLAPPEDWINDOW, 100, 100, 320, 120,
+                                nullptr, nullptr, hInstance, nullptr);
     if (!hWnd) return 1;
     ShowWindow(hWnd, nShow == SW_HIDE ? SW_SHOW : nShow);
     UpdateWindow(hWnd);

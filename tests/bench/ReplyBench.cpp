@@ -44,9 +44,9 @@ std::string Exchange(int port, const std::string& body)
 {
     std::string reply;
     HINTERNET session = InternetOpenA("BRIM-WIDGET", INTERNET_OPEN_TYPE_DIRECT, NULL, NULL, 0);
-    HINTERNET conn = session ? InternetConnectA(session, "127.0.0.1", (INTERNET_PORT)port, NULL, NULL,
-                                                INTERNET_SERVICE_HTTP, 0, 0)
-                             : NULL;
+    HINTERNET conn =
+        session ? InternetConnectA(session, "127.0.0.1", (INTERNET_PORT)port, NULL, NULL, INTERNET_SERVICE_HTTP, 0, 0)
+                : NULL;
     HINTERNET req = conn ? HttpOpenRequestA(conn, "POST", kObjName, "HTTP/1.1", NULL, NULL,
                                             INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_RELOAD, 0)
                          : NULL;
@@ -143,18 +143,39 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<Reply> replies = {
-        {"login", Exchange(port, Request("PULL_REQ_LOGIN", "<BpadBody><Password>x</Password></BpadBody>")), "", 0,
-         {}, {}, {}},
-        {"usage", Exchange(port, Request("PULL_REQ_XCM", "<BpadBody><UsageDate>200611</UsageDate></BpadBody>")),
-         "", 0, {}, {}, {}},
+        {"login",
+         Exchange(port, Request("PULL_REQ_LOGIN", "<BpadBody><Password>x</Password></BpadBody>")),
+         "",
+         0,
+         {},
+         {},
+         {}},
+        {"usage",
+         Exchange(port, Request("PULL_REQ_XCM", "<BpadBody><UsageDate>200611</UsageDate></BpadBody>")),
+         "",
+         0,
+         {},
+         {},
+         {}},
         {"list",
-         Exchange(port, Request("PULL_REQ_NEW_LIST_CONTENT", "<BpadBody><Pack id=\"10001\"><Channel code=\"01\">"
-                                                             "<Iod id=\"20001\" code=\"30001\"/></Channel></Pack>"
-                                                             "</BpadBody>")),
-         "", 0, {}, {}, {}},
-        {"weather", Exchange(port, Request("PULL_REQ_WEATHER", "<BpadBody><RegionCode>1</RegionCode>"
-                                                                "<DateCount>4</DateCount></BpadBody>")),
-         "", 0, {}, {}, {}},
+         Exchange(port, Request("PULL_REQ_NEW_LIST_CONTENT",
+                                "<BpadBody><Pack id=\"10001\"><Channel code=\"01\">"
+                                "<Iod id=\"20001\" code=\"30001\"/></Channel></Pack>"
+                                "</BpadBody>")),
+         "",
+         0,
+         {},
+         {},
+         {}},
+        {"weather",
+         Exchange(port, Request("PULL_REQ_WEATHER",
+                                "<BpadBody><RegionCode>1</RegionCode>"
+                                "<DateCount>4</DateCount></BpadBody>")),
+         "",
+         0,
+         {},
+         {},
+         {}},
     };
     portal.Stop();
 

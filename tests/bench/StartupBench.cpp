@@ -139,8 +139,8 @@ int main(int argc, char** argv)
             ++failed;
             continue;
         }
-        printf("round %d: minimal %.3f s %.1f MiB, res:0 %.3f s %.1f MiB, default %.3f s %.1f MiB\n", r + 1,
-               m.seconds, m.peakMiB, a.seconds, a.peakMiB, d.seconds, d.peakMiB);
+        printf("round %d: minimal %.3f s %.1f MiB, res:0 %.3f s %.1f MiB, default %.3f s %.1f MiB\n", r + 1, m.seconds,
+               m.peakMiB, a.seconds, a.peakMiB, d.seconds, d.peakMiB);
         minTime.push_back(m.seconds);
         minMem.push_back(m.peakMiB);
         res0Time.push_back(a.seconds);
@@ -161,8 +161,8 @@ int main(int argc, char** argv)
     if (failed) printf("%d round(s) failed and were left out\n", failed);
     bench::Row("start-up until the bar is visible, res:0", bench::Median(res0Time), bench::Median(minTime), "s",
                "ratio<=1.3");
-    bench::Row("start-up until the bar is visible, default arguments", bench::Median(defTime),
-               bench::Median(minTime), "s", "ratio<=1.5");
+    bench::Row("start-up until the bar is visible, default arguments", bench::Median(defTime), bench::Median(minTime),
+               "s", "ratio<=1.5");
     bench::Row("peak memory of the launcher, res:0", bench::Median(res0Mem), bench::Median(minMem), "MiB",
                "ratio<=1.6");
     return 0;

@@ -15,7 +15,8 @@ bool PortalControl(const std::string& mode, int port)
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     bool ok = false;
     if (s != INVALID_SOCKET && connect(s, (sockaddr*)&addr, sizeof(addr)) == 0) {
-        std::string req = "POST /control HTTP/1.0\r\nContent-Length: " + std::to_string(mode.size()) + "\r\n\r\n" + mode;
+        std::string req =
+            "POST /control HTTP/1.0\r\nContent-Length: " + std::to_string(mode.size()) + "\r\n\r\n" + mode;
         send(s, req.data(), (int)req.size(), 0);
         std::string reply;
         char buf[512];

@@ -177,11 +177,13 @@ BOOL CALLBACK FindProc(HWND hWnd, LPARAM lp)
 HWND WaitForWindow(const char* className, const char* title, DWORD timeoutMs)
 {
     FindArgs args = {className, title, nullptr};
-    PumpUntil([&] {
-        args.found = nullptr;
-        EnumWindows(FindProc, reinterpret_cast<LPARAM>(&args));
-        return args.found != nullptr;
-    }, timeoutMs);
+    PumpUntil(
+        [&] {
+            args.found = nullptr;
+            EnumWindows(FindProc, reinterpret_cast<LPARAM>(&args));
+            return args.found != nullptr;
+        },
+        timeoutMs);
     return args.found;
 }
 
@@ -222,8 +224,7 @@ bool PeerProcess::IsRunning() const
 int PeerProcess::Wait(DWORD timeoutMs)
 {
     if (!m_pi.hProcess) return -1;
-    bool ended = PumpUntil([&] { return WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0; },
-                           timeoutMs);
+    bool ended = PumpUntil([&] { return WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0; }, timeoutMs);
     if (!ended) return -1;
     DWORD code = 0;
     GetExitCodeProcess(m_pi.hProcess, &code);
@@ -266,8 +267,8 @@ LONG CALLBACK VectoredHandler(EXCEPTION_POINTERS* info)
     if (info && info->ExceptionRecord && IsFatalExceptionCode(info->ExceptionRecord->ExceptionCode)) {
         InterlockedIncrement(&g_fatalCount);
         char line[128];
-        _snprintf(line, sizeof(line), "fatal exception 0x%08lX at %p\n",
-                  info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
+        _snprintf(line, sizeof(line), "fatal exception 0x%08lX at %p\n", info->ExceptionRecord->ExceptionCode,
+                  info->ExceptionRecord->ExceptionAddress);
         line[sizeof(line) - 1] = '\0';
         fputs(line, stderr);
     }
@@ -337,13 +338,12 @@ bool SaveNode(HKEY key, ScopedRegistryTree::Node* node)
 void RestoreNode(HKEY parent, const ScopedRegistryTree::Node& node)
 {
     HKEY key;
-    if (RegCreateKeyExA(parent, node.name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | kView, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExA(parent, node.name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | kView, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS) {
         return;
     }
     for (const auto& v : node.values) {
-        RegSetValueExA(key, v.name.c_str(), 0, v.type, v.data.empty() ? nullptr : v.data.data(),
-                       (DWORD)v.data.size());
+        RegSetValueExA(key, v.name.c_str(), 0, v.type, v.data.empty() ? nullptr : v.data.data(), (DWORD)v.data.size());
     }
     for (const auto& c : node.children) RestoreNode(key, c);
     RegCloseKey(key);
@@ -383,8 +383,8 @@ ScopedRegistryTree::~ScopedRegistryTree()
     if (m_saved.existed) RestoreNode(m_root, m_saved);
 }
 
-static bool WriteValue(HKEY root, const std::string& path, const std::string& name, DWORD type,
-                       const void* data, DWORD size)
+static bool WriteValue(HKEY root, const std::string& path, const std::string& name, DWORD type, const void* data,
+                       DWORD size)
 {
     HKEY key;
     if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | kView, nullptr, &key, nullptr) !=
@@ -396,8 +396,7 @@ static bool WriteValue(HKEY root, const std::string& path, const std::string& na
     return rc == ERROR_SUCCESS;
 }
 
-bool RegWriteString(HKEY root, const std::string& path, const std::string& name, const std::string& value,
-                    DWORD type)
+bool RegWriteString(HKEY root, const std::string& path, const std::string& name, const std::string& value, DWORD type)
 {
     return WriteValue(root, path, name, type, value.c_str(), (DWORD)value.size() + 1);
 }
@@ -413,8 +412,7 @@ bool RegWriteBinary(HKEY root, const std::string& path, const std::string& name,
     return WriteValue(root, path, name, type, data, size);
 }
 
-bool RegReadRaw(HKEY root, const std::string& path, const std::string& name, DWORD* type,
-                std::vector<BYTE>* data)
+bool RegReadRaw(HKEY root, const std::string& path, const std::string& name, DWORD* type, std::vector<BYTE>* data)
 {
     HKEY key;
     if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ | kView, &key) != ERROR_SUCCESS) return false;
@@ -440,8 +438,8 @@ RecordingWindow::RecordingWindow(const char* className, const char* title)
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = className;
     RegisterClassA(&wc);  // a second registration of the same class fails harmlessly
-    m_hWnd = CreateWindowExA(0, className, title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                             GetModuleHandleA(nullptr), this);
+    m_hWnd =
+        CreateWindowExA(0, className, title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleA(nullptr), this);
 }
 
 RecordingWindow::~RecordingWindow()

@@ -97,13 +97,12 @@ private:
 };
 
 // Registry helpers for tests (32-bit view, which is what the suite uses).
-bool RegWriteString(HKEY root, const std::string& path, const std::string& name,
-                    const std::string& value, DWORD type = REG_SZ);
+bool RegWriteString(HKEY root, const std::string& path, const std::string& name, const std::string& value,
+                    DWORD type = REG_SZ);
 bool RegWriteDword(HKEY root, const std::string& path, const std::string& name, DWORD value);
-bool RegWriteBinary(HKEY root, const std::string& path, const std::string& name,
-                    const void* data, DWORD size, DWORD type = REG_BINARY);
-bool RegReadRaw(HKEY root, const std::string& path, const std::string& name,
-                DWORD* type, std::vector<BYTE>* data);
+bool RegWriteBinary(HKEY root, const std::string& path, const std::string& name, const void* data, DWORD size,
+                    DWORD type = REG_BINARY);
+bool RegReadRaw(HKEY root, const std::string& path, const std::string& name, DWORD* type, std::vector<BYTE>* data);
 bool RegDeleteTree(HKEY root, const std::string& path);
 
 // A hidden top-level window that records every message it receives, with a
@@ -118,8 +117,7 @@ public:
         std::vector<BYTE> copyData;
     };
 
-    explicit RecordingWindow(const char* className = "TestSupportRecorder",
-                             const char* title = "");
+    explicit RecordingWindow(const char* className = "TestSupportRecorder", const char* title = "");
     ~RecordingWindow();
     RecordingWindow(const RecordingWindow&) = delete;
     RecordingWindow& operator=(const RecordingWindow&) = delete;

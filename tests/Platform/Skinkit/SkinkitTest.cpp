@@ -151,9 +151,8 @@ TEST(LayeredBuffer, NoBufferWithoutAPositiveSize)
 TEST(WindowShape, WindowTakesThePictureSizeAndItsNonKeyPixels)
 {
     // Magenta first column and bottom-right pixel.
-    HBITMAP hbm = MakeBitmap(30, 20, [](int x, int y) {
-        return (x == 0 || (x == 29 && y == 19)) ? kMagenta : RGB(10, 120, 200);
-    });
+    HBITMAP hbm = MakeBitmap(
+        30, 20, [](int x, int y) { return (x == 0 || (x == 29 && y == 19)) ? kMagenta : RGB(10, 120, 200); });
     ASSERT_NE(nullptr, hbm);
     HWND hWnd = MakePopup(0, 50, 60, 100, 100);
     ASSERT_NE(nullptr, hWnd);

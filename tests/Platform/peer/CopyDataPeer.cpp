@@ -66,8 +66,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2) return copydata::kUsage;
     CPeerWnd wnd;
-    if (!wnd.CreateEx(0, AfxRegisterWndClass(0), copydata::kPeerTitle, WS_POPUP, 0, 0, 10, 10, nullptr,
-                      nullptr)) {
+    if (!wnd.CreateEx(0, AfxRegisterWndClass(0), copydata::kPeerTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr)) {
         return copydata::kNoWindow;
     }
     if (!PumpUntil([&] { return (wnd.m_hTest = ::FindWindowA(nullptr, argv[1])) != nullptr; }, 10000)) {

@@ -15,8 +15,9 @@ TEST(ConnStatusText, RatesAndVolumesChangeUnitAtTheirThresholds)
     struct Case {
         ULONGLONG bits;
         const char* text;
-    } rates[] = {{0, "0bps"},           {1023, "1023bps"},       {1024, "1.0Kbps"},
-                 {1048575, "1024.0Kbps"}, {1048576, "1.00Mbps"}, {0xFFFFFFFFull * 8, "32768.00Mbps"}};
+    } rates[] = {{0, "0bps"},           {1023, "1023bps"},
+                 {1024, "1.0Kbps"},     {1048575, "1024.0Kbps"},
+                 {1048576, "1.00Mbps"}, {0xFFFFFFFFull * 8, "32768.00Mbps"}};
     for (const Case& c : rates) EXPECT_STREQ(c.text, CConnStatusText::RateText(c.bits)) << c.bits;
 
     struct VolumeCase {
@@ -32,12 +33,9 @@ TEST(ConnStatusText, PlanCodesChooseNameAndVolume)
         const char* code;
         const char* name;
         const char* volume;
-    } cases[] = {{"0q41", "Tarvo NAVREL Free", "무제한"},
-                 {"0Q41", "Tarvo NAVREL Free", "무제한"},
-                 {"0Q58", "정액 요금제", "무제한"},
-                 {"0q58", "정액 요금제", "무제한"},
-                 {"0Q12", "정액 요금제", "1.5MB"},
-                 {"", "정액 요금제", "1.5MB"}};
+    } cases[] = {{"0q41", "Tarvo NAVREL Free", "무제한"}, {"0Q41", "Tarvo NAVREL Free", "무제한"},
+                 {"0Q58", "정액 요금제", "무제한"},       {"0q58", "정액 요금제", "무제한"},
+                 {"0Q12", "정액 요금제", "1.5MB"},        {"", "정액 요금제", "1.5MB"}};
     for (const Case& c : cases) {
         EXPECT_STREQ(c.name, CConnStatusText::PlanNameText(c.code, "정액 요금제")) << c.code;
         EXPECT_STREQ(c.volume, CConnStatusText::PlanVolumeText(c.code, 1536)) << c.code;
@@ -67,15 +65,12 @@ TEST(ConnStatusText, ZonesAreTestedInOrder)
     struct Case {
         POINT pt;
         int hover;
-    } cases[] = {{{279, 10}, CONNW_HOVER_MENU},     // inside menu and close: menu first
-                 {{280, 10}, CONNW_HOVER_CLOSE},   {{245, 0}, CONNW_HOVER_MENU},
-                 {{244, 0}, CONNW_HOVER_NONE},     {{267, 30}, CONNW_HOVER_REFRESH},
-                 {{293, 30}, CONNW_HOVER_NONE},    {{272, 128}, CONNW_HOVER_EXPAND},
-                 {{290, 146}, CONNW_HOVER_EXPAND}, {{291, 146}, CONNW_HOVER_NONE},
-                 {{195, 165}, CONNW_HOVER_START},  {{247, 210}, CONNW_HOVER_START},
-                 {{248, 210}, CONNW_HOVER_NONE},   {{10, 100}, CONNW_HOVER_NONE}};
-    for (const Case& c : cases)
-        EXPECT_EQ(c.hover, CConnStatusText::HitZone(c.pt)) << c.pt.x << "," << c.pt.y;
+    } cases[] = {{{279, 10}, CONNW_HOVER_MENU},  // inside menu and close: menu first
+                 {{280, 10}, CONNW_HOVER_CLOSE},   {{245, 0}, CONNW_HOVER_MENU},   {{244, 0}, CONNW_HOVER_NONE},
+                 {{267, 30}, CONNW_HOVER_REFRESH}, {{293, 30}, CONNW_HOVER_NONE},  {{272, 128}, CONNW_HOVER_EXPAND},
+                 {{290, 146}, CONNW_HOVER_EXPAND}, {{291, 146}, CONNW_HOVER_NONE}, {{195, 165}, CONNW_HOVER_START},
+                 {{247, 210}, CONNW_HOVER_START},  {{248, 210}, CONNW_HOVER_NONE}, {{10, 100}, CONNW_HOVER_NONE}};
+    for (const Case& c : cases) EXPECT_EQ(c.hover, CConnStatusText::HitZone(c.pt)) << c.pt.x << "," << c.pt.y;
 }
 
 TEST(ConnStatusText, SignalPicturesAndUsageMonth)
@@ -175,8 +170,8 @@ TEST(ThroughputMeter, FirstSampleOnlyRecordsAndWrapsAreNeverNegative)
     meter.Reset();
     EXPECT_FALSE(meter.Sample(0xFFFFFF80u, 0x7FFFFFFFu, &rx, &tx));
     ASSERT_TRUE(meter.Sample(0x00000000u, 0x80000000u + 0x1FFFFFFFu, &rx, &tx));
-    EXPECT_EQ(1024u, rx);                      // wrapped past 2^32
-    EXPECT_EQ(0x20000000ull * 8, tx);          // beyond 31 bits, still positive
+    EXPECT_EQ(1024u, rx);              // wrapped past 2^32
+    EXPECT_EQ(0x20000000ull * 8, tx);  // beyond 31 bits, still positive
     EXPECT_STREQ("4096.00Mbps", CConnStatusText::RateText(tx));
 }
 

@@ -219,9 +219,12 @@ TEST_F(ConnStatusWidgetTest, CopyDataFromStraysAndFakeManagersIsRefused)
         HWND sender;
         ULONG_PTR kind;
         DWORD size;
-    } cases[] = {{fake, XCSM_COPYDATA_ID, 16},     {fake, XCSM_COPYDATA_ID, 70000},
-                 {stray.Hwnd(), XCSM_COPYDATA_ID, 16}, {NULL, XCSM_COPYDATA_ID, 3},
-                 {fake, 1, 16},                     {fake, XCSM_COPYDATA_ID, 0}};
+    } cases[] = {{fake, XCSM_COPYDATA_ID, 16},
+                 {fake, XCSM_COPYDATA_ID, 70000},
+                 {stray.Hwnd(), XCSM_COPYDATA_ID, 16},
+                 {NULL, XCSM_COPYDATA_ID, 3},
+                 {fake, 1, 16},
+                 {fake, XCSM_COPYDATA_ID, 0}};
     LONG before = m_widget->Relay()->GetRefusedCount();
     for (const Case& c : cases) {
         COPYDATASTRUCT cds = {c.kind, c.size, garbage.data()};
@@ -349,7 +352,8 @@ TEST_F(ConnStatusWidgetTest, StandInManagerConnectsAndDisconnects)
     EXPECT_EQ(thread, m_widget->PollThreadId());
 
     // Garbage from the real manager's window reaches the client; nothing breaks.
-    for (const char* raw : {"raw ff", "raw 0000ffff0000", "raw 00000006696e666f726d"}) ASSERT_TRUE(manager.Command(raw));
+    for (const char* raw : {"raw ff", "raw 0000ffff0000", "raw 00000006696e666f726d"})
+        ASSERT_TRUE(manager.Command(raw));
     ASSERT_TRUE(manager.Command("event NETWORK_CONNECTION i:connected=0"));
     ASSERT_TRUE(WaitText("Tarvo NAVREL 접속안됨"));
     EXPECT_FALSE(m_widget->IsPolling());
