@@ -46,18 +46,6 @@ const COLORREF kKey = RGB(255, 0, 255);
 // The largest number FreeName appends before it gives up.
 const int kMaxNameNumber = 999;
 
-SIZE ImageSize(int nId)
-{
-    SIZE size = {0, 0};
-    CImageResource image(nId);
-    BITMAP bm = {};
-    if (image.Get() && GetObjectA(image.Get(), sizeof(bm), &bm)) {
-        size.cx = bm.bmWidth;
-        size.cy = bm.bmHeight;
-    }
-    return size;
-}
-
 int MoreImageForEdge(int nEdge)
 {
     switch (nEdge) {
@@ -486,7 +474,7 @@ void CQuickRunPanelDlg::RecalcLayout()
         const int nMore = MoreImageForEdge(nEdge);
         if (nMore) m_pMoreButton->SetImage(nMore, nMore + 1, nMore + 2, 0, 1);
     }
-    const SIZE szMore = ImageSize(bHorizontal ? kMoreTop : kMoreLeft);
+    const SIZE szMore = CImageResource::SizeOf(bHorizontal ? kMoreTop : kMoreLeft);
 
     std::vector<QUICKRUN_ITEM*> items;
     m_pQuickRunList->GetItems(&items);

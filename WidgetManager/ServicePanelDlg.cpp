@@ -48,18 +48,6 @@ int RealScreenHeight()
     return GetSystemMetrics(SM_CYSCREEN);
 }
 
-SIZE ImageSize(int nId)
-{
-    SIZE size = {0, 0};
-    CImageResource image(nId);
-    BITMAP bm = {};
-    if (image.Get() && GetObjectA(image.Get(), sizeof(bm), &bm)) {
-        size.cx = bm.bmWidth;
-        size.cy = bm.bmHeight;
-    }
-    return size;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CServicePanelDlg, CHDialog)
@@ -269,7 +257,7 @@ void CServicePanelDlg::RecalcLayout()
         int nMore = MoreImageForEdge(nEdge);
         if (nMore) m_pMoreButton->SetImage(nMore, nMore + 1, nMore + 2, 0, 1);
     }
-    SIZE szMore = ImageSize(bHorizontal ? kMoreTop : kMoreLeft);
+    SIZE szMore = CImageResource::SizeOf(bHorizontal ? kMoreTop : kMoreLeft);
 
     std::vector<SERVICE_ITEM*> all;
     m_pServiceList->GetItems(&all);

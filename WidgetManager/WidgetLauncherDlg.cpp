@@ -33,18 +33,6 @@ const int kMenuImages = 1145;
 const char kShowTip[] = "위젯 전체보기";
 const char kHideTip[] = "위젯 숨기기";
 
-SIZE ImageSize(int nId)
-{
-    SIZE size = {0, 0};
-    CImageResource image(nId);
-    BITMAP bm = {};
-    if (image.Get() && GetObjectA(image.Get(), sizeof(bm), &bm)) {
-        size.cx = bm.bmWidth;
-        size.cy = bm.bmHeight;
-    }
-    return size;
-}
-
 // The table column of an edge nibble; -1 floating (images stay as they are).
 int EdgeColumn(int nEdge)
 {
@@ -298,8 +286,8 @@ void CWidgetLauncherDlg::RecalcLayout()
         SetStripImages(m_pShowButton, kShowImages[nColumn]);
         SetStripImages(m_pHideButton, kHideImages[nColumn]);
     }
-    const SIZE szShow = ImageSize(bHorizontal ? kShowImages[1] : kShowImages[0]);
-    const SIZE szMore = ImageSize(bHorizontal ? kMoreImages[1] : kMoreImages[0]);
+    const SIZE szShow = CImageResource::SizeOf(bHorizontal ? kShowImages[1] : kShowImages[0]);
+    const SIZE szMore = CImageResource::SizeOf(bHorizontal ? kMoreImages[1] : kMoreImages[0]);
 
     std::vector<WIDGET_BUTTON_ITEM*> items;
     m_pButtonList->GetItems(&items);

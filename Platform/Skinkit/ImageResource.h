@@ -13,6 +13,19 @@ public:
     CImageResource& operator=(const CImageResource&) = delete;
 
     HBITMAP Get() const { return m_hBitmap; }
+    // The picture's size; 0 x 0 when there is none.
+    SIZE GetSize() const
+    {
+        SIZE size = {0, 0};
+        BITMAP bm = {};
+        if (m_hBitmap && GetObjectA(m_hBitmap, sizeof(bm), &bm)) {
+            size.cx = bm.bmWidth;
+            size.cy = bm.bmHeight;
+        }
+        return size;
+    }
+    // The size of picture nID of the image library, loaded for the question.
+    static SIZE SizeOf(int nID) { return CImageResource(nID).GetSize(); }
 
 private:
     HBITMAP m_hBitmap;
