@@ -441,6 +441,28 @@ void CLauncherSettings::GetConnectionManagerPath(CString& strPath)
     if (strPath.IsEmpty()) strPath = LAUNCHER_DEFAULT_XCM_PATH;
 }
 
+BOOL CLauncherSettings::IsPlainHostName(LPCSTR pszHost)
+{
+    if (pszHost == NULL || pszHost[0] == '\0') return FALSE;
+    for (LPCSTR p = pszHost; *p; ++p) {
+        const char c = *p;
+        const BOOL bPlain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':';
+        if (!bPlain) return FALSE;
+    }
+    return TRUE;
+}
+
+void CLauncherSettings::GetWidgetWebServer(CString& strHost)
+{
+    char szHost[LAUNCHER_SETTINGS_TEXT_SIZE] = {};
+    CRegistryKey key;
+    if (key.Open(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, KEY_READ)) {
+        key.QueryText(LAUNCHER_WIDGET_WEB_VALUE, szHost, sizeof(szHost));
+    }
+    strHost = IsPlainHostName(szHost) ? szHost : LAUNCHER_DEFAULT_WIDGET_WEB_SERVER;
+}
+
 void CLauncherSettings::MigrateAppEntries()
 {
     CRegistryKey key;

@@ -29,6 +29,13 @@ class CRegistryKey;
 
 #define LAUNCHER_DEFAULT_XCM_PATH "C:\\Program Files\\Tarvo-Navrel\\NavrelCM\\XCM.exe"
 
+// The operator's widget web server, which serves the portal page: the
+// "WidgetWebServer" value of the Manager key, else the build's default.
+#define LAUNCHER_WIDGET_WEB_VALUE "WidgetWebServer"
+#ifndef LAUNCHER_DEFAULT_WIDGET_WEB_SERVER
+#define LAUNCHER_DEFAULT_WIDGET_WEB_SERVER "127.0.0.1"
+#endif
+
 // Addresses that MigrateAppEntries writes at every start; deployment values.
 #define LAUNCHER_GLIMMO_PATH "http://glimmo.navrel.example/"
 #define LAUNCHER_SLATEWALL_PATH "http://slatewall.navrel.example/board/"
@@ -75,6 +82,11 @@ public:
     static BOOL LookupAppInfo(LPCSTR pszService, CString& strPath, CString& strUrl);
     static DWORD GetDebugFlag();
     static void GetConnectionManagerPath(CString& strPath);
+    // The widget web server's host (with an optional ":port"). A stored
+    // value that is not a plain host name is not used: it could turn the
+    // address into one of another server or a path.
+    static void GetWidgetWebServer(CString& strHost);
+    static BOOL IsPlainHostName(LPCSTR pszHost);
 
     static void MigrateAppEntries();
     void MigrateShortcuts();

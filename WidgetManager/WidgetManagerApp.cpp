@@ -14,7 +14,8 @@ CWidgetManagerApp::CWidgetManagerApp()
       m_pMainDlg(nullptr),
       m_hLauncherEvent(nullptr),
       m_hVersionEvent(nullptr),
-      m_bOleInitialized(FALSE)
+      m_bOleInitialized(FALSE),
+      m_pfnOnline(nullptr)
 {
 }
 
@@ -93,6 +94,7 @@ BOOL CWidgetManagerApp::InitInstance()
     if (!m_pMainDlg) return FALSE;
     m_pMainDlg->SetAppDir(m_strAppDir);
     if (m_lpCmdLine) m_pMainDlg->SetCommandLine(m_lpCmdLine);
+    if (m_pfnOnline) m_pMainDlg->SetOnlineCheck(m_pfnOnline);
     if (!m_pMainDlg->Create(CMainDlg::IDD, nullptr)) {
         delete m_pMainDlg;
         m_pMainDlg = nullptr;

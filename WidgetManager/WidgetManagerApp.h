@@ -6,6 +6,8 @@
 #pragma once
 #include "Wcl.h"
 
+#include "UpdateCheck.h"
+
 class CMainDlg;
 
 #define LAUNCHER_EVENT_NAME "LAUNCHER_EVENT"
@@ -31,6 +33,9 @@ public:
     static BOOL PassRegistryGate(DWORD dwTimeoutMs);
     // The running executable's folder with its trailing backslash.
     static CString ComputeAppDir();
+    // Seam for a test build: the main window's online test (the platform's
+    // by default), set before the application starts.
+    void SetOnlineCheck(CUpdateCheck::OnlineCheck pfn) { m_pfnOnline = pfn; }
 
     CMainDlg* m_pMainDlg;
     CString m_strAppDir;
@@ -45,4 +50,5 @@ private:
     HANDLE m_hLauncherEvent;
     HANDLE m_hVersionEvent;
     BOOL m_bOleInitialized;
+    CUpdateCheck::OnlineCheck m_pfnOnline;
 };

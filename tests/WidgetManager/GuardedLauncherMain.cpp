@@ -4,6 +4,8 @@
 // a window procedure reached by another process's SendMessage is swallowed
 // and the process lives on, so hostile-input tests read this file instead of
 // only checking that the launcher is still running.
+// When NAVREL_ONLINE_EVENT names an event, the computer counts as online
+// only while that event is set (Wine always reports a connection).
 #include "WidgetManagerApp.h"
 #include "FatalException.h"
 
@@ -14,6 +16,16 @@ CWidgetManagerApp theApp;
 namespace {
 
 char g_logPath[MAX_PATH];
+char g_onlineEvent[MAX_PATH];
+
+BOOL IsOnlineByTestEvent()
+{
+    HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, g_onlineEvent);
+    if (!event) return FALSE;
+    const BOOL online = WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
+    CloseHandle(event);
+    return online;
+}
 
 LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
 {
@@ -39,5 +51,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 {
     DWORD n = GetEnvironmentVariableA("NAVREL_FATAL_LOG", g_logPath, sizeof(g_logPath));
     if (n > 0 && n < sizeof(g_logPath)) AddVectoredExceptionHandler(1, OnException);
+    n = GetEnvironmentVariableA("NAVREL_ONLINE_EVENT", g_onlineEvent, sizeof(g_onlineEvent));
+    if (n > 0 && n < sizeof(g_onlineEvent)) theApp.SetOnlineCheck(IsOnlineByTestEvent);
     return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
 }

@@ -1,0 +1,17 @@
+// CBrowserStarter: the bar's browser button (1007). It starts the
+// installation's Internet Explorer, shown, on its own home page; when the
+// installation names no browser nothing happens.
+#pragma once
+#include "Wcl.h"
+
+class CBrowserStarter {
+public:
+    // The bar's entry point: FALSE when no browser is known or it did not start.
+    static BOOL Start();
+    // The command line for the program at pszPath: the path alone, quoted;
+    // empty for a path that a quote or a control character would split.
+    static CString CommandLine(LPCSTR pszPath);
+
+private:
+    CBrowserStarter() = delete;
+};
