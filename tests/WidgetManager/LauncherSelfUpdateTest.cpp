@@ -120,7 +120,9 @@ protected:
         return question;
     }
 
-    // A real click in the middle of the question's Yes.
+    // A real click in the middle of the question's Yes. The first pointer
+    // warp of a process can be undone by the display's own report of where
+    // the pointer was, so the cursor is put there until it stays there.
     static void ClickYes(HWND question)
     {
         HWND yes = GetDlgItem(question, IDC_DLG_OK);
@@ -128,7 +130,21 @@ protected:
         ASSERT_TRUE(IsWindowVisible(yes));
         SetForegroundWindow(question);
         const RECT rc = testsupport::WindowRectOf(yes);
-        testsupport::MoveCursor({(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+        const POINT centre = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        int nStable = 0;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                POINT now = {};
+                GetCursorPos(&now);
+                if (now.x != centre.x || now.y != centre.y) {
+                    nStable = 0;
+                    testsupport::MoveCursor(centre);
+                    return false;
+                }
+                testsupport::PumpFor(20);
+                return ++nStable >= 3 && WindowFromPoint(now) == yes;
+            },
+            kWaitMs));
         testsupport::SendMouse(MOUSEEVENTF_LEFTDOWN);
         testsupport::PumpFor(20);
         testsupport::SendMouse(MOUSEEVENTF_LEFTUP);
@@ -161,6 +177,7 @@ TEST_F(LauncherSelfUpdate, OfferedOnceOnlineAndYesHandsOverToTheUpdater)
     testsupport::SaveWindowBitmap(question, "update-question.png");
 
     ClickYes(question);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(question); }, kWaitMs));
     // The updater in update mode, whose answer 0 ends the launcher.
     EXPECT_TRUE(WaitForLine(m_scratch->RevwatchLog(), "answer=0,0", kStartMs));
     EXPECT_EQ(0, m_launcher.Wait(kStartMs));
