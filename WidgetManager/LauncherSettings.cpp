@@ -446,8 +446,8 @@ BOOL CLauncherSettings::IsPlainHostName(LPCSTR pszHost)
     if (pszHost == NULL || pszHost[0] == '\0') return FALSE;
     for (LPCSTR p = pszHost; *p; ++p) {
         const char c = *p;
-        const BOOL bPlain =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':';
+        const BOOL bPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                            c == '-' || c == ':';
         if (!bPlain) return FALSE;
     }
     return TRUE;

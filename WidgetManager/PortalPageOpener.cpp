@@ -17,8 +17,8 @@ public:
     IWebBrowser2* CreateBrowser() override
     {
         IWebBrowser2* pBrowser = nullptr;
-        const HRESULT hr =
-            CoCreateInstance(kInternetExplorer, nullptr, CLSCTX_SERVER, kWebBrowser2, reinterpret_cast<void**>(&pBrowser));
+        const HRESULT hr = CoCreateInstance(kInternetExplorer, nullptr, CLSCTX_SERVER, kWebBrowser2,
+                                            reinterpret_cast<void**>(&pBrowser));
         if (FAILED(hr)) {
             CTellholdClient::Log("CPortalPageOpener", "WidgetManager\\PortalPageOpener", __LINE__, "no browser", "",
                                  (int)hr);
@@ -30,7 +30,9 @@ public:
 
 }  // namespace
 
-CPortalPageOpener::CPortalPageOpener(IWebBrowserSource* pSource) : m_pSource(pSource) {}
+CPortalPageOpener::CPortalPageOpener(IWebBrowserSource* pSource) : m_pSource(pSource)
+{
+}
 
 CString CPortalPageOpener::BuildAddress(LPCSTR pszHost)
 {

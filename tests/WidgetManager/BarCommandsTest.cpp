@@ -38,8 +38,11 @@ std::string VariantKind(const VARIANT* v)
     return v ? std::to_string(v->vt) : "null";
 }
 
-#define NOT_USED(decl) \
-    HRESULT STDMETHODCALLTYPE decl override { return E_NOTIMPL; }
+#define NOT_USED(decl)                      \
+    HRESULT STDMETHODCALLTYPE decl override \
+    {                                       \
+        return E_NOTIMPL;                   \
+    }
 
 // A browser object that records what is asked of it, in order, and whose
 // window is a real one of this process (or none).
@@ -302,8 +305,8 @@ TEST_F(PortalPage, HostIsTheStoredOneWhenItIsAPlainHostName)
         SCOPED_TRACE(c.stored ? c.stored : "(none)");
         testsupport::RegDeleteTree(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER);
         if (c.stored) {
-            ASSERT_TRUE(testsupport::RegWriteString(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER,
-                                                    LAUNCHER_WIDGET_WEB_VALUE, c.stored, REG_MULTI_SZ));
+            ASSERT_TRUE(testsupport::RegWriteString(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, LAUNCHER_WIDGET_WEB_VALUE,
+                                                    c.stored, REG_MULTI_SZ));
         }
         CString host;
         CLauncherSettings::GetWidgetWebServer(host);
@@ -327,8 +330,8 @@ TEST(BrowserButton, StartsTheInstalledBrowserShownAndNothingWhenNoneIsKnown)
 
     // A folder with a space in its name, so the path must arrive whole.
     const std::string dir = testsupport::ScratchDir("browser button");
-    ASSERT_TRUE(CopyFileA((testsupport::BinDir() + "\\RecordingBrowser.exe").c_str(), (dir + "\\iexplore.exe").c_str(),
-                          FALSE));
+    ASSERT_TRUE(
+        CopyFileA((testsupport::BinDir() + "\\RecordingBrowser.exe").c_str(), (dir + "\\iexplore.exe").c_str(), FALSE));
     const std::string log = dir + "\\browser.log";
     ASSERT_TRUE(testsupport::RegWriteString(HKEY_LOCAL_MACHINE, kBrowserKey, "Path", dir));
     EXPECT_TRUE(CBrowserStarter::Start());
