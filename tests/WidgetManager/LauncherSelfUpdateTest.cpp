@@ -56,6 +56,13 @@ protected:
         // before the bar, nothing on offer.
         EXPECT_FALSE(FileExists(m_scratch->RevwatchLog()));
         EXPECT_EQ(std::string::npos, Menu(false).find("32798"));
+        // Posted by anyone while nothing is on offer, the update command and
+        // the question's Yes do nothing (the menu's answer comes after them).
+        PostMessageA(m_bar, WM_COMMAND, IDM_LAUNCHER_UPDATE, 0);
+        PostMessageA(m_bar, WM_COMMAND, IDM_LAUNCHER_START_UPDATE, 0);
+        EXPECT_EQ(std::string::npos, Menu(true).find("32798"));
+        EXPECT_FALSE(FileExists(m_scratch->RevwatchLog()));
+        EXPECT_FALSE(HasLine(m_scratch->BarTrace(), "UpdateQuestion"));
 
         SetEvent(m_online.Get());
         HWND notifier = nullptr;
@@ -168,6 +175,17 @@ TEST_F(LauncherSelfUpdate, OfferedOnceOnlineAndYesHandsOverToTheUpdater)
     EXPECT_EQ((std::vector<std::string>{"0"}), UpdaterModes());
     EXPECT_EQ(0u, Menu(false).find(kUpdateItem)) << Menu(false);
     EXPECT_TRUE(m_launcher.IsRunning());
+
+    // The check has been answered: an answer posted by anyone now, "quit"
+    // or "update now", is not obeyed (the bar's menu answers after both).
+    HWND main = m_launcher.WaitForMain(kWaitMs);
+    ASSERT_NE(nullptr, main);
+    const UINT versionMsg = RegisterWindowMessageA("Launcher_Version_Msg");
+    PostMessageA(main, versionMsg, 0, 0);
+    PostMessageA(main, versionMsg, (WPARAM)-5, 1);
+    EXPECT_EQ(0u, Menu(true).find(kUpdateItem));
+    EXPECT_TRUE(m_launcher.IsRunning());
+    EXPECT_EQ((std::vector<std::string>{"0"}), UpdaterModes());
 
     HWND question = AskQuestion();
     ASSERT_NE(nullptr, question);
