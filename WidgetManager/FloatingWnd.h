@@ -287,7 +287,7 @@ protected:
 private:
     static UINT s_nHookMessage;
 
-    int m_nLoginStatus;  // snapshot of the login state, under m_csDraw
+    int m_nLoginStatus;            // snapshot of the login state, under m_csDraw
     HIMAGELIST m_hQuickRunImages;  // snapshot taken with the quick-run page
     CScopedHandle m_hClockEvent;
     CScopedHandle m_hRefreshEvent;

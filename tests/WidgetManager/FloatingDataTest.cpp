@@ -54,7 +54,8 @@ SIZE_T PrivateCommitted()
 {
     SIZE_T total = 0;
     MEMORY_BASIC_INFORMATION mbi;
-    for (BYTE* p = nullptr; VirtualQuery(p, &mbi, sizeof(mbi)) == sizeof(mbi); p = (BYTE*)mbi.BaseAddress + mbi.RegionSize) {
+    for (BYTE* p = nullptr; VirtualQuery(p, &mbi, sizeof(mbi)) == sizeof(mbi);
+         p = (BYTE*)mbi.BaseAddress + mbi.RegionSize) {
         if (mbi.State == MEM_COMMIT && mbi.Type == MEM_PRIVATE) total += mbi.RegionSize;
         if ((BYTE*)mbi.BaseAddress + mbi.RegionSize < p) break;
     }
@@ -148,7 +149,7 @@ TEST(FloatingUsageRetry, OnlyAReplyWithoutNameOrCodeAndOnlyOnce)
         BOOL left;
         BOOL retry;
     } cases[] = {
-        {"Lite", "X1", TRUE, FALSE}, {"Lite", "", TRUE, TRUE}, {"", "X1", TRUE, TRUE},
+        {"Lite", "X1", TRUE, FALSE}, {"Lite", "", TRUE, TRUE},   {"", "X1", TRUE, TRUE},
         {"", "", TRUE, TRUE},        {"Lite", "", FALSE, FALSE}, {"", "", FALSE, FALSE},
     };
     for (const Case& c : cases) {
