@@ -422,7 +422,10 @@ TEST_F(FloatingThreadsTest, TheClockBeatsWhileConnectedAndAQuickReconnectKeepsOn
 
 TEST_F(FloatingThreadsTest, AReloginKeepsOneRefreshThreadAndTheWindowJoinsBothThreads)
 {
-    // No portal answers here: each request fails at once and changes nothing.
+    // No portal listens here: each request is refused on loopback at once
+    // and changes nothing.
+    CLauncherSettings::DeleteInstance();
+    ASSERT_TRUE(testsupport::RegWriteString(HKEY_LOCAL_MACHINE, kManagerKey, "Server", "127.0.0.1", REG_MULTI_SZ));
     RecordPortalLogin("user01");
     const int nBase = ThreadCount();
     wnd.SetLoggedIn(1);
@@ -441,6 +444,7 @@ TEST_F(FloatingThreadsTest, AReloginKeepsOneRefreshThreadAndTheWindowJoinsBothTh
     EXPECT_FALSE(wnd.IsRefreshRunning());
     EXPECT_TRUE(PumpUntil([&] { return ThreadCount() == nBase; }, 15000));
     ClearPortalLogin();
+    CLauncherSettings::DeleteInstance();
 }
 
 // ---------------------------------------------------------------------------
