@@ -420,33 +420,6 @@ TEST_F(FloatingThreadsTest, TheClockBeatsWhileConnectedAndAQuickReconnectKeepsOn
     EXPECT_TRUE(watcher.Has(5040, 26, 108));
 }
 
-TEST_F(FloatingThreadsTest, AReloginKeepsOneRefreshThreadAndTheWindowJoinsBothThreads)
-{
-    // No portal listens here: each request is refused on loopback at once
-    // and changes nothing.
-    CLauncherSettings::DeleteInstance();
-    ASSERT_TRUE(testsupport::RegWriteString(HKEY_LOCAL_MACHINE, kManagerKey, "Server", "127.0.0.1", REG_MULTI_SZ));
-    RecordPortalLogin("user01");
-    const int nBase = ThreadCount();
-    wnd.SetLoggedIn(1);
-    EXPECT_TRUE(wnd.IsRefreshRunning());
-    wnd.SetLoggedIn(0);
-    EXPECT_FALSE(wnd.IsRefreshRunning());
-    wnd.SetLoggedIn(1);
-    // The requests' own workers end by themselves; one refresh thread stays.
-    EXPECT_TRUE(PumpUntil([&] { return ThreadCount() == nBase + 1; }, 15000)) << ThreadCount() - nBase;
-
-    wnd.SetConnected(GetTickCount());
-    EXPECT_EQ(nBase + 2, ThreadCount());
-    wnd.SetComposeWatcher(nullptr);
-    ASSERT_TRUE(wnd.DestroyWindow());
-    EXPECT_FALSE(wnd.IsClockRunning());
-    EXPECT_FALSE(wnd.IsRefreshRunning());
-    EXPECT_TRUE(PumpUntil([&] { return ThreadCount() == nBase; }, 15000));
-    ClearPortalLogin();
-    CLauncherSettings::DeleteInstance();
-}
-
 // ---------------------------------------------------------------------------
 // The usage, end to end with the stand-in portal
 
@@ -518,6 +491,23 @@ TEST_F(FloatingUsageTest, ALoginAsksOnceAtOnceAndShowsThePlan)
     EXPECT_TRUE(watcher.Has(5047, 201, 39));
 }
 
+// Out and in again long before the five minutes are up: the first refresh
+// thread is gone before the second starts, so one thread asks from then on.
+TEST_F(FloatingUsageTest, AReloginKeepsOneRefreshThread)
+{
+    wnd.SetLoggedIn(1);
+    EXPECT_TRUE(wnd.IsRefreshRunning());
+    ASSERT_TRUE(PumpUntil([&] { return Requests() >= 1; }, 15000));
+    wnd.SetLoggedIn(0);
+    EXPECT_FALSE(wnd.IsRefreshRunning());
+    wnd.SetLoggedIn(1);
+    ASSERT_TRUE(PumpUntil([&] { return Requests() >= 2; }, 15000));
+    // Settled counts exactly one refresh thread beyond the start.
+    ASSERT_TRUE(Settled()) << ThreadCount() - m_nBase;
+    EXPECT_EQ(2u, Requests());
+    wnd.SetLoggedIn(0);
+}
+
 TEST_F(FloatingUsageTest, AReplyWithoutAPlanCodeAsksOnceMoreAndNoMore)
 {
     ASSERT_TRUE(testsupport::PortalControl("prodcd=", 80));
@@ -564,6 +554,16 @@ TEST_F(FloatingUsageTest, AReplyAfterTheLogoutShowsNothing)
     wnd.Compose();
     EXPECT_EQ("", watcher.TextIn(kPlanRect));
     EXPECT_TRUE(watcher.Has(5047, 201, 39));
+
+    // Nor is it kept for the next login, whose own request fails here.
+    ASSERT_TRUE(testsupport::PortalControl("status=500", 80));
+    wnd.SetLoggedIn(1);
+    ASSERT_TRUE(PumpUntil([&] { return Requests() >= 2; }, 15000));
+    ASSERT_TRUE(Settled());
+    wnd.Compose();
+    EXPECT_EQ("", watcher.TextIn(kPlanRect));
+    EXPECT_EQ("", watcher.TextIn(kUsageRect));
+    wnd.SetLoggedIn(0);
 }
 
 TEST_F(FloatingUsageTest, TheRefreshTellsRunningConnectionWidgetsOnlyWhileTheStripHasOne)
