@@ -27,14 +27,14 @@
 //     32787: ReloadListPage(1).
 //   - at shut-down, before the registry and the panels go:
 //     m_pFloatingWnd->DestroyWindow(); delete m_pFloatingWnd.
+//   - at program start: CFloatingWnd::RegisterHookMessage() (Create also
+//     registers it when nobody did).
 //
 // Threads: the clock thread composes once a second while connected; the
 // refresh thread asks the portal for the usage at login and every five
 // minutes and hands its widget part to the user-interface thread. Each is
 // woken through its event and joined before another one of its kind starts
 // and before the window goes.
-//   - at program start: CFloatingWnd::RegisterHookMessage() (Create also
-//     registers it when nobody did).
 #pragma once
 #include "Wcl.h"
 #include "WclOwners.h"
