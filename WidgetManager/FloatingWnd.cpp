@@ -271,6 +271,8 @@ void CFloatingWnd::SetConnected(DWORD dwTick)
         // A running clock shows the new tick at its next beat; the first
         // beat of a new one is at once.
         if (!m_bClockRun) StartClockThread();
+        // Without a clock the link picture still turns.
+        if (!m_bClockRun) Compose();
         return;
     }
     // The clock's last composition takes the time away at once.
