@@ -1,8 +1,16 @@
 #include "FloatingWnd.h"
+#include "ContainerProtocol.h"
+#include "HttpRequest.h"
 #include "MainDlg.h"
 #include "Pawtrap.h"
 #include "Pictova.h"
+#include "PortalClient.h"
+#include "QuickRunList.h"
+#include "ServiceList.h"
+#include "TellholdClient.h"
 #include "WclImageList.h"
+#include "WidgetButtonList.h"
+#include "WidgetManager.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -22,6 +30,11 @@ const int kRowPressed = 5044;
 const int kArrowHoverBack = 5045;
 const int kArrowPressedBack = 5046;
 const int kLoggedOut = 5047;
+
+const int kRowImageOffset = 13;  // + 13, + 14, + 15: the looks of a row
+
+const char kClockEventName[] = "XCMTimeThread";
+const char kRefreshEventName[] = "XCMRefreshThread";
 
 const int kDefaultWidth = 410;
 const int kDefaultHeight = 180;
@@ -89,6 +102,34 @@ DWORD WithNibble(DWORD dwTabs, int nShift, int n)
     return (dwTabs & ~((DWORD)0xF << nShift)) | ((DWORD)n << nShift);
 }
 
+// A manual-reset event of that name, not signalled, whether or not someone
+// else had made it before (a thread of an earlier window may have left it
+// set).
+HANDLE MakeWakeEvent(LPCSTR pszName)
+{
+    HANDLE hEvent = ::CreateEventA(NULL, TRUE, FALSE, pszName);
+    if (hEvent) ::ResetEvent(hEvent);
+    return hEvent;
+}
+
+// Joins a thread from the user-interface thread. The thread may be inside a
+// composition whose call into the system sends to this thread's window, so
+// sent messages are handled while waiting; posted ones stay queued.
+void JoinThread(HANDLE hThread)
+{
+    for (;;) {
+        const DWORD dw = ::MsgWaitForMultipleObjects(1, &hThread, FALSE, INFINITE, QS_SENDMESSAGE);
+        if (dw != WAIT_OBJECT_0 + 1) return;
+        MSG msg;
+        ::PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+void LogUsageRequest(int nLine, BOOL bStarted)
+{
+    CTellholdClient::Log("CFloatingWnd", "WidgetManager\\FloatingWnd", nLine, "RequestXCM:%d", "", bStarted ? 1 : 0);
+}
+
 }  // namespace
 
 UINT CFloatingWnd::s_nHookMessage = 0;
@@ -100,6 +141,8 @@ BEGIN_MESSAGE_MAP(CFloatingWnd, CWnd)
     ON_WM_NCRBUTTONDOWN()
     ON_WM_NCRBUTTONUP()
     ON_REGISTERED_MESSAGE(CFloatingWnd::s_nHookMessage, OnHookLButtonUp)
+    ON_MESSAGE(WM_HTTP_COMPLETE, OnUsageReply)
+    ON_MESSAGE(WM_FLOAT_REFRESH_WIDGETS, OnRefreshWidgets)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -122,6 +165,7 @@ CFloatingWnd::CFloatingWnd()
       m_hClockThread(NULL),
       m_hRefreshThread(NULL),
       m_nLoginStatus(0),
+      m_hQuickRunImages(NULL),
       m_pWatcher(NULL),
       m_nComposeCount(0),
       m_bHooked(FALSE)
@@ -134,6 +178,9 @@ CFloatingWnd::CFloatingWnd()
 
 CFloatingWnd::~CFloatingWnd()
 {
+    // Deleted without DestroyWindow: no thread may outlive what it reads.
+    StopClockThread();
+    StopRefreshThread();
 }
 
 UINT CFloatingWnd::RegisterHookMessage()
@@ -203,7 +250,15 @@ void CFloatingWnd::SetLoggedIn(int nState)
             m_nLimitKB = m_nUsedKB = m_nFee = 0;
         }
     }
+    if (nState == 0) {
+        m_bRetryUsage = FALSE;
+        StopRefreshThread();
+    }
     Compose();
+    if (nState != 0 && !m_bRefreshRun) {
+        m_bRetryUsage = TRUE;
+        StartRefreshThread();
+    }
 }
 
 void CFloatingWnd::SetConnected(DWORD dwTick)
@@ -212,7 +267,156 @@ void CFloatingWnd::SetConnected(DWORD dwTick)
         CCriticalSectionLock lock(m_csDraw);
         m_dwConnectTick = dwTick;
     }
-    Compose();
+    if (dwTick >= 1) {
+        // A running clock shows the new tick at its next beat; the first
+        // beat of a new one is at once.
+        if (!m_bClockRun) StartClockThread();
+        // Without a clock the link picture still turns.
+        if (!m_bClockRun) Compose();
+        return;
+    }
+    // The clock's last composition takes the time away at once.
+    if (m_hClockThread)
+        StopClockThread();
+    else
+        Compose();
+}
+
+// ---------------------------------------------------------------------------
+// Threads
+
+void CFloatingWnd::StartClockThread()
+{
+    // A thread told to stop but not yet gone would keep running beside the
+    // new one once the flag is set again.
+    StopClockThread();
+    if (!m_hWnd) return;
+    m_hClockEvent.Reset(MakeWakeEvent(kClockEventName));
+    if (!m_hClockEvent.IsValid()) return;
+    m_bClockRun = TRUE;
+    m_hClockThread = ::CreateThread(NULL, 0, XcmTimeThreadProc, this, 0, NULL);
+    if (!m_hClockThread) {
+        m_bClockRun = FALSE;
+        m_hClockEvent.Reset();
+    }
+}
+
+void CFloatingWnd::StopClockThread()
+{
+    m_bClockRun = FALSE;
+    if (!m_hClockThread) return;
+    ::SetEvent(m_hClockEvent.Get());
+    JoinThread(m_hClockThread);
+    ::CloseHandle(m_hClockThread);
+    m_hClockThread = NULL;
+    m_hClockEvent.Reset();
+}
+
+void CFloatingWnd::StartRefreshThread()
+{
+    StopRefreshThread();
+    if (!m_hWnd) return;
+    m_hRefreshEvent.Reset(MakeWakeEvent(kRefreshEventName));
+    if (!m_hRefreshEvent.IsValid()) return;
+    m_bRefreshRun = TRUE;
+    m_hRefreshThread = ::CreateThread(NULL, 0, XcmRefreshThreadProc, this, 0, NULL);
+    if (!m_hRefreshThread) {
+        m_bRefreshRun = FALSE;
+        m_hRefreshEvent.Reset();
+    }
+}
+
+void CFloatingWnd::StopRefreshThread()
+{
+    m_bRefreshRun = FALSE;
+    if (!m_hRefreshThread) return;
+    ::SetEvent(m_hRefreshEvent.Get());
+    JoinThread(m_hRefreshThread);
+    ::CloseHandle(m_hRefreshThread);
+    m_hRefreshThread = NULL;
+    m_hRefreshEvent.Reset();
+}
+
+DWORD WINAPI CFloatingWnd::XcmTimeThreadProc(LPVOID pParam)
+{
+    CFloatingWnd* pThis = static_cast<CFloatingWnd*>(pParam);
+    const HANDLE hEvent = pThis->m_hClockEvent.Get();
+    while (pThis->m_bClockRun) {
+        pThis->Compose();
+        if (::WaitForSingleObject(hEvent, FLOAT_CLOCK_MS) != WAIT_TIMEOUT) break;
+    }
+    pThis->Compose();
+    return 0;
+}
+
+DWORD WINAPI CFloatingWnd::XcmRefreshThreadProc(LPVOID pParam)
+{
+    CFloatingWnd* pThis = static_cast<CFloatingWnd*>(pParam);
+    const HANDLE hEvent = pThis->m_hRefreshEvent.Get();
+    while (pThis->m_bRefreshRun) {
+        pThis->RequestUsage();
+        // The widget strip and the registry belong to the user-interface thread.
+        ::PostMessageA(pThis->m_hWnd, WM_FLOAT_REFRESH_WIDGETS, 0, 0);
+        if (::WaitForSingleObject(hEvent, FLOAT_REFRESH_MS) != WAIT_TIMEOUT) break;
+    }
+    return 0;
+}
+
+void CFloatingWnd::RequestUsage()
+{
+    CPortalClient client;
+    const BOOL bStarted = client.RequestXcmUsage(m_hWnd);
+    LogUsageRequest(__LINE__, bStarted);
+}
+
+LRESULT CFloatingWnd::OnRefreshWidgets(WPARAM, LPARAM)
+{
+    if (!m_pBar) return 0;
+    const CWidgetButtonList* pList = m_pBar->GetWidgetButtonList();
+    if (!pList || !pList->IsInList(XCM_WIDGET_NAME)) return 0;
+    CWidgetManager* pRegistry = m_pBar->GetWidgetRegistry();
+    if (pRegistry) pRegistry->RefreshXcmWidgets();
+    return 0;
+}
+
+LRESULT CFloatingWnd::OnUsageReply(WPARAM wParam, LPARAM lParam)
+{
+    // A failed request carries an error code, and anything not posted by the
+    // request library is no buffer of ours.
+    if (wParam == 0 || !CHttpRequest::TakeReply(m_hWnd, wParam, lParam)) return 0;
+    DWORD dwLimit, dwUsed, dwFee;
+    CString strName, strCode;
+    {
+        CCriticalSectionLock lock(m_csDraw);
+        dwLimit = (DWORD)m_nLimitKB;
+        dwUsed = (DWORD)m_nUsedKB;
+        dwFee = (DWORD)m_nFee;
+        strName = m_strPlanName;
+        strCode = m_strPlanCode;
+    }
+    if (!CPortalClient::ReadUsageReply(reinterpret_cast<char*>(lParam), (int)wParam, dwLimit, dwUsed, dwFee, strName,
+                                       strCode))
+        return 0;
+    {
+        CCriticalSectionLock lock(m_csDraw);
+        // A reply that was under way at a logout must not bring back what
+        // the logout cleared.
+        if (m_nLoginStatus == 0) return 0;
+        m_nLimitKB = (int)dwLimit;
+        m_nUsedKB = (int)dwUsed;
+        m_nFee = (int)dwFee;
+        m_strPlanName = strName;
+        m_strPlanCode = strCode;
+    }
+    if (!strName.IsEmpty() && !strCode.IsEmpty()) {
+        Compose();
+        return 0;
+    }
+    if (NeedsUsageRetry(strName, strCode, m_bRetryUsage)) {
+        m_bRetryUsage = FALSE;
+        RequestUsage();
+    }
+    return 0;
 }
 
 void CFloatingWnd::SetUsage(int nLimitKB, int nUsedKB, int nFee, CString strPlanName, CString strPlanCode)
@@ -245,10 +449,160 @@ BOOL CFloatingWnd::ReloadListPage(int nPage)
     {
         CCriticalSectionLock lock(m_csDraw);
         m_nPage = nPage;
-        if (OpenTab(m_nTabState) < 0) return FALSE;
+        switch (OpenTab(m_nTabState)) {
+        case FLOAT_KIND_SERVICE:
+            LoadServicePage();
+            break;
+        case FLOAT_KIND_WIDGET:
+            LoadWidgetPage();
+            break;
+        case FLOAT_KIND_QUICKRUN:
+            LoadQuickRunPage();
+            break;
+        default:
+            return FALSE;
+        }
     }
     Compose();
     return TRUE;
+}
+
+void CFloatingWnd::RefreshListPage(int nKind)
+{
+    if (nKind < FLOAT_KIND_SERVICE || nKind > FLOAT_KIND_QUICKRUN) return;
+    if (OpenTab(m_nTabState) == nKind) ReloadListPage(1);
+}
+
+BOOL CFloatingWnd::DestroyWindow()
+{
+    if (m_bHooked && m_hWnd) {
+        clearMyHook(m_hWnd);
+        m_bHooked = FALSE;
+    }
+    StopClockThread();
+    StopRefreshThread();
+    const HWND hWnd = m_hWnd;
+    const BOOL bDestroyed = CWnd::DestroyWindow();
+    // Replies posted but never handled died with the queue; from now on a
+    // post to the window fails and the request library frees the reply.
+    if (hWnd) CHttpRequest::FreeReplies(hWnd);
+    return bDestroyed;
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+void CFloatingWnd::ComputePaging(int nCount, int nPage, int* pnFirst, int* pnLast)
+{
+    m_bHasPrev = FALSE;
+    m_bHasNext = FALSE;
+    if (nCount <= 0) return;
+    if (nCount <= 10) {
+        m_nPageCount = (nCount + 4) / 5;
+        if (nPage == 1) {
+            *pnFirst = 1;
+            *pnLast = 5;
+            m_bHasNext = m_nPageCount == 2;
+        } else if (nPage == m_nPageCount) {
+            m_bHasPrev = TRUE;
+            *pnFirst = 6;
+            *pnLast = nCount;
+        } else {
+            *pnFirst = *pnLast = 0;
+        }
+        return;
+    }
+    m_nPageCount = 2 + (nCount - 10 + 3) / 4;
+    if (nPage == 1) {
+        m_bHasNext = TRUE;
+        *pnFirst = 1;
+        *pnLast = 5;
+    } else if (nPage == m_nPageCount) {
+        m_bHasPrev = TRUE;
+        *pnFirst = 4 * nPage - 2;
+        *pnLast = nCount;
+    } else {
+        m_bHasPrev = m_bHasNext = TRUE;
+        *pnFirst = 4 * nPage - 2;
+        *pnLast = 4 * nPage + 1;
+    }
+}
+
+int CFloatingWnd::FirstRowX(BOOL bHasPrev, BOOL bHasNext)
+{
+    if (bHasPrev && bHasNext) return FLOAT_ROW_X_BETWEEN;
+    if (bHasPrev) return FLOAT_ROW_X_AFTER_PREV;
+    return FLOAT_ROW_X;
+}
+
+void CFloatingWnd::FillRows(const std::vector<PAGE_ITEM>& items, int nKind)
+{
+    int nFirst = 0, nLast = 0;
+    ComputePaging((int)items.size(), m_nPage, &nFirst, &nLast);
+    int x = FirstRowX(m_bHasPrev, m_bHasNext);
+    SIZE quickRunCell = {0, 0};
+    if (nKind == FLOAT_KIND_QUICKRUN && !m_images.GetSize(kRowHover, &quickRunCell))
+        quickRunCell.cx = quickRunCell.cy = 0;
+    int nRow = 0;
+    for (int i = 1; i <= (int)items.size() && i <= nLast && nRow < FLOAT_ROW_COUNT; ++i) {
+        if (i < nFirst) continue;
+        const PAGE_ITEM& item = items[i - 1];
+        FLOAT_ROW& row = m_rows[nRow++];
+        lstrcpynA(row.szName, item.pszName ? item.pszName : "", sizeof(row.szName));
+        row.nCommandID = item.nCommandID;
+        row.nKind = nKind;
+        SIZE size = quickRunCell;
+        if (nKind == FLOAT_KIND_QUICKRUN) {
+            row.nImage = item.nImage;
+        } else {
+            row.nImage = item.nImage + kRowImageOffset;
+            row.nImageHover = item.nImage + kRowImageOffset + 1;
+            row.nImagePressed = item.nImage + kRowImageOffset + 2;
+            if (!m_images.GetSize(row.nImage, &size)) size.cx = size.cy = 0;
+        }
+        // A picture that cannot be had leaves its row without a place.
+        if (size.cx <= 0 || size.cy <= 0) continue;
+        ::SetRect(&row.rcHot, x, FLOAT_ROW_TOP, x + size.cx, FLOAT_ROW_TOP + size.cy);
+        x += size.cx;
+    }
+}
+
+void CFloatingWnd::LoadServicePage()
+{
+    memset(m_rows, 0, sizeof(m_rows));
+    const CServiceList* pList = m_pBar ? m_pBar->GetServiceList() : NULL;
+    if (!pList) return;
+    std::vector<SERVICE_ITEM*> services;
+    pList->GetItems(&services);
+    std::vector<PAGE_ITEM> items;
+    for (const SERVICE_ITEM* p : services) items.push_back({p->szName, p->nControlID, p->nImageID});
+    FillRows(items, FLOAT_KIND_SERVICE);
+}
+
+void CFloatingWnd::LoadWidgetPage()
+{
+    memset(m_rows, 0, sizeof(m_rows));
+    const CWidgetButtonList* pList = m_pBar ? m_pBar->GetWidgetButtonList() : NULL;
+    if (!pList) return;
+    std::vector<WIDGET_BUTTON_ITEM*> widgets;
+    pList->GetItems(&widgets);
+    std::vector<PAGE_ITEM> items;
+    for (const WIDGET_BUTTON_ITEM* p : widgets) items.push_back({p->szName, p->nControlID, p->nImageID});
+    FillRows(items, FLOAT_KIND_WIDGET);
+}
+
+void CFloatingWnd::LoadQuickRunPage()
+{
+    memset(m_rows, 0, sizeof(m_rows));
+    // The icons are drawn by the clock thread too, which must not ask the bar.
+    m_hQuickRunImages = m_pBar ? m_pBar->GetQuickRunImages() : NULL;
+    const CQuickRunList* pList = m_pBar ? m_pBar->GetQuickRunList() : NULL;
+    if (!pList) return;
+    std::vector<QUICKRUN_ITEM*> entries;
+    pList->GetItems(&entries);
+    std::vector<PAGE_ITEM> items;
+    for (const QUICKRUN_ITEM* p : entries) items.push_back({p->szTarget, p->nControlID, p->nIconIndex});
+    FillRows(items, FLOAT_KIND_QUICKRUN);
 }
 
 // ---------------------------------------------------------------------------
@@ -281,6 +635,12 @@ CString CFloatingWnd::FormatConnectedTime(DWORD dwSeconds)
     CString str;
     str.Format("%02d : %02d : %02d", (int)(dwSeconds / 3600), (int)((dwSeconds % 3600) / 60), (int)(dwSeconds % 60));
     return str;
+}
+
+BOOL CFloatingWnd::NeedsUsageRetry(LPCSTR pszPlanName, LPCSTR pszPlanCode, BOOL bRetryLeft)
+{
+    if (!bRetryLeft) return FALSE;
+    return !pszPlanName || !pszPlanName[0] || !pszPlanCode || !pszPlanCode[0];
 }
 
 int CFloatingWnd::OpenTab(DWORD dwTabState)
@@ -443,7 +803,7 @@ void CFloatingWnd::ComposeRows(int nOpenTab)
             DrawImage(nImage, x, y);
             continue;
         }
-        HIMAGELIST hIcons = m_pBar ? m_pBar->GetQuickRunImages() : NULL;
+        const HIMAGELIST hIcons = m_hQuickRunImages;
         if (!hIcons) continue;
         m_images.End();
         m_buffer.BeginGdi();

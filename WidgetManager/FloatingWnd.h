@@ -19,16 +19,49 @@
 //     bottom after a drag released within 50 pixels of an edge), all with
 //     lParam 0, which the bar already handles.
 //   - RouteCommand(kind, id, launch): CLauncherDlg::RouteCommand.
-//   - at shut-down: m_pFloatingWnd->DestroyWindow(); delete m_pFloatingWnd.
+//   - the lists and the registry (GetServiceList, GetWidgetButtonList,
+//     GetQuickRunList, GetWidgetRegistry): the process's own, read on the
+//     user-interface thread only; the pages and the refresh's widget part
+//     stay empty while they are NULL.
+//   - after a management dialog changed a list: RefreshListPage(kind); for
+//     32787: ReloadListPage(1).
+//   - at shut-down, before the registry and the panels go:
+//     m_pFloatingWnd->DestroyWindow(); delete m_pFloatingWnd.
 //   - at program start: CFloatingWnd::RegisterHookMessage() (Create also
 //     registers it when nobody did).
+//
+// Threads: the clock thread composes once a second while connected; the
+// refresh thread asks the portal for the usage at login and every five
+// minutes and hands its widget part to the user-interface thread. Each is
+// woken through its event and joined before another one of its kind starts
+// and before the window goes.
 #pragma once
 #include "Wcl.h"
 #include "WclOwners.h"
 #include "LayeredBuffer.h"
 #include "FloatingImages.h"
 
+#include <vector>
+
+class CQuickRunList;
+class CServiceList;
+class CWidgetButtonList;
+class CWidgetManager;
+
 #define FLOAT_ROW_COUNT 5
+
+// The refresh thread's hand-over of its widget part to the user-interface
+// thread; carries nothing.
+#define WM_FLOAT_REFRESH_WIDGETS (WM_APP + 0x124)
+// Where the page's first row starts: alone, after a previous arrow only, and
+// between both arrows.
+#define FLOAT_ROW_X 160
+#define FLOAT_ROW_X_AFTER_PREV 174
+#define FLOAT_ROW_X_BETWEEN 183
+#define FLOAT_ROW_TOP 117
+// The usage is asked again this often while someone is logged in.
+#define FLOAT_REFRESH_MS 300000
+#define FLOAT_CLOCK_MS 1000
 
 // Commands to the bar.
 #define FLOAT_CMD_MENU 1001
@@ -94,6 +127,11 @@ public:
     // The login status as the main window tells it: 0 nobody, 1 logged in
     // and authenticated by the manager, 2 logged in at the portal only.
     virtual int GetLoginStatus() const = 0;
+    // The bar's lists and running-widget registry, NULL while there is none.
+    virtual const CServiceList* GetServiceList() const { return NULL; }
+    virtual const CWidgetButtonList* GetWidgetButtonList() const { return NULL; }
+    virtual const CQuickRunList* GetQuickRunList() const { return NULL; }
+    virtual CWidgetManager* GetWidgetRegistry() const { return NULL; }
 
 protected:
     ~IFloatingOwner() {}
@@ -135,6 +173,14 @@ public:
     void SetPage(const FLOAT_ROW rows[FLOAT_ROW_COUNT], BOOL bHasPrev, BOOL bHasNext);
     // Loads that page of the open tab and composes; FALSE when no tab is open.
     BOOL ReloadListPage(int nPage);
+    // Reloads page 1 when the tab of that kind (FLOAT_KIND_...) is open.
+    void RefreshListPage(int nKind);
+    // Page count and arrows for n items on page p; the item range, numbered
+    // from 1, in *pnFirst..*pnLast (both untouched for no items).
+    void ComputePaging(int nCount, int nPage, int* pnFirst, int* pnLast);
+    // Wakes and joins both threads, then destroys the window and frees the
+    // replies posted to it that were never handled.
+    BOOL DestroyWindow() override;
 
     // nMode 1 hover, 2 press; TRUE when the zone, a tab or a row changed.
     BOOL UpdateHotState(int nMode, int x, int y);
@@ -161,6 +207,16 @@ public:
     static CString FormatConnectedTime(DWORD dwSeconds);
     // The open tab (FLOAT_KIND_...), -1 when none.
     static int OpenTab(DWORD dwTabState);
+    static int FirstRowX(BOOL bHasPrev, BOOL bHasNext);
+    // A successful usage reply without a plan name or code asks once more,
+    // while the refresh thread's one retry is left.
+    static BOOL NeedsUsageRetry(LPCSTR pszPlanName, LPCSTR pszPlanCode, BOOL bRetryLeft);
+
+    int GetPageCount() const { return m_nPageCount; }
+    BOOL HasPrev() const { return m_bHasPrev; }
+    BOOL HasNext() const { return m_bHasNext; }
+    BOOL IsClockRunning() const { return m_hClockThread != NULL; }
+    BOOL IsRefreshRunning() const { return m_hRefreshThread != NULL; }
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -171,6 +227,8 @@ protected:
     afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint point);
     afx_msg void OnNcRButtonUp(UINT nHitTest, CPoint point);
     afx_msg LRESULT OnHookLButtonUp(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnUsageReply(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRefreshWidgets(WPARAM wParam, LPARAM lParam);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
@@ -181,6 +239,27 @@ protected:
     void ComposeRows(int nOpenTab);
     void DrawImage(int nID, int x, int y);
     void DrawText(LPCSTR pszText, const RECT& rc, COLORREF cr);
+
+    static DWORD WINAPI XcmTimeThreadProc(LPVOID pParam);
+    static DWORD WINAPI XcmRefreshThreadProc(LPVOID pParam);
+    void StartClockThread();
+    void StopClockThread();
+    void StartRefreshThread();
+    void StopRefreshThread();
+    void RequestUsage();
+
+    // The loaders of the three pages, under m_csDraw.
+    void LoadServicePage();
+    void LoadWidgetPage();
+    void LoadQuickRunPage();
+    // One list item as a loader hands it on: services and widgets give
+    // their base image, quick-run items their icon index.
+    struct PAGE_ITEM {
+        LPCSTR pszName;
+        int nCommandID;
+        int nImage;
+    };
+    void FillRows(const std::vector<PAGE_ITEM>& items, int nKind);
 
     BOOL m_bClockRun;
     BOOL m_bRefreshRun;
@@ -208,7 +287,10 @@ protected:
 private:
     static UINT s_nHookMessage;
 
-    int m_nLoginStatus;  // snapshot of the login state, under m_csDraw
+    int m_nLoginStatus;            // snapshot of the login state, under m_csDraw
+    HIMAGELIST m_hQuickRunImages;  // snapshot taken with the quick-run page
+    CScopedHandle m_hClockEvent;
+    CScopedHandle m_hRefreshEvent;
     SIZE m_size;
     CLayeredBuffer m_buffer;
     CFloatingImages m_images;

@@ -3,6 +3,7 @@
 // handed over), and real windows driven by real mouse input: the mouse hook,
 // HTCAPTION drags that dock the bar, clicks and right-clicks.
 #include "FloatingWnd.h"
+#include "FloatingHarness.h"
 #include "LoginFlow.h"
 #include "LayeredShot.h"
 #include "LauncherSettings.h"
@@ -21,125 +22,11 @@
 
 namespace {
 
-struct Drawn {
-    int nID;
-    int x;
-    int y;
-};
-
-class CRecordingWatcher : public IFloatingComposeWatcher {
-public:
-    void OnImageDrawn(int nID, int x, int y) override { images.push_back({nID, x, y}); }
-    void OnTextDrawn(LPCSTR pszText, const RECT& rc, COLORREF cr) override
-    {
-        texts.push_back(std::make_tuple(std::string(pszText), rc, cr));
-    }
-    void OnComposed(const CLayeredBuffer& buffer) override
-    {
-        width = buffer.Width();
-        height = buffer.Height();
-        pixels.assign(buffer.Bits(), buffer.Bits() + width * height);
-        ::DeleteObject(copy);
-        copy = CopyBitmap(buffer);
-    }
-    void Reset()
-    {
-        images.clear();
-        texts.clear();
-    }
-    bool Has(int nID, int x, int y) const
-    {
-        for (const Drawn& d : images) {
-            if (d.nID == nID && d.x == x && d.y == y) return true;
-        }
-        return false;
-    }
-    bool HasImage(int nID) const
-    {
-        for (const Drawn& d : images) {
-            if (d.nID == nID) return true;
-        }
-        return false;
-    }
-    std::string TextIn(const RECT& rc) const
-    {
-        for (const auto& t : texts) {
-            if (EqualRect(&std::get<1>(t), &rc)) return std::get<0>(t);
-        }
-        return "";
-    }
-    DWORD Pixel(int x, int y) const { return pixels[y * width + x]; }
-    ~CRecordingWatcher() { ::DeleteObject(copy); }
-
-    std::vector<Drawn> images;
-    std::vector<std::tuple<std::string, RECT, COLORREF>> texts;
-    std::vector<DWORD> pixels;
-    int width = 0;
-    int height = 0;
-    HBITMAP copy = nullptr;
-
-private:
-    static HBITMAP CopyBitmap(const CLayeredBuffer& buffer)
-    {
-        BITMAPINFO bi = testsupport::TopDown32(buffer.Width(), buffer.Height());
-        void* pBits = nullptr;
-        HBITMAP h = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-        if (h) memcpy(pBits, buffer.Bits(), (size_t)buffer.Width() * buffer.Height() * 4);
-        return h;
-    }
-};
-
-// The bar as the window sees it: a real window that records the commands
-// posted to it, and the routed row commands.
-class CTestOwner : public IFloatingOwner {
-public:
-    CTestOwner()
-    {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = WndProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "FloatingTestBar";
-        RegisterClassA(&wc);
-        m_hWnd =
-            CreateWindowA("FloatingTestBar", "bar", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
-    }
-    ~CTestOwner() { DestroyWindow(m_hWnd); }
-    HWND GetBarWindow() const override { return m_hWnd; }
-    // As the main window tells it, without a manager client.
-    int GetLoginStatus() const override
-    {
-        CString strId;
-        int nStatus = 0;
-        CLoginFlow::GetLoginStatus(nullptr, strId, nStatus);
-        return nStatus;
-    }
-    void RouteCommand(int nKind, int nCommandID, BOOL bLaunch) override
-    {
-        routed.push_back(std::make_tuple(nKind, nCommandID, bLaunch));
-    }
-    const std::vector<WPARAM>& Commands() const { return m_commands; }
-    void Clear() { m_commands.clear(); }
-
-    std::vector<std::tuple<int, int, BOOL>> routed;
-
-private:
-    static LRESULT CALLBACK WndProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
-    {
-        CTestOwner* self = reinterpret_cast<CTestOwner*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
-        if (msg == WM_COMMAND && self && lp == 0) {
-            self->m_commands.push_back(wp);
-            return 0;
-        }
-        return DefWindowProcA(hWnd, msg, wp, lp);
-    }
-    HWND m_hWnd;
-    std::vector<WPARAM> m_commands;
-};
-
-const RECT kTimeRect = {49, 127, 124, 142};
-const RECT kUsageRect = {220, 45, 436, 65};
-const RECT kPlanRect = {220, 61, 436, 81};
+using floatingtest::CRecordingWatcher;
+using floatingtest::CTestOwner;
+using floatingtest::kPlanRect;
+using floatingtest::kTimeRect;
+using floatingtest::kUsageRect;
 
 FLOAT_ROW Row(const char* name, int id, int kind, int x, int w, int image)
 {
@@ -455,9 +342,9 @@ TEST_F(FloatingComposeTest, BackdropClicksOpenTheWidgetsPageOrNameAWidgetRow)
     int nValue = 0;
     EXPECT_EQ(nullptr, wnd.HitTestForBackdrop(200 + 300, 200 + 130, &nValue));  // page not open
 
-    FLOAT_ROW rows[FLOAT_ROW_COUNT] = {};
-    rows[0] = Row("Clock", 2003, FLOAT_KIND_WIDGET, 183, 42, 1502);
-    wnd.SetPage(rows, FALSE, FALSE);
+    floatingtest::CRealLists lists(owner);
+    lists.Widgets()->Add("액자위젯", "");
+    lists.Widgets()->Add("시계위젯", "");
     ASSERT_TRUE(wnd.UpdateHotState(2, 170, 100));  // services open
     EXPECT_EQ(&wnd, wnd.HitTestForBackdrop(200 + 240, 200 + 100, &nValue));
     EXPECT_EQ(1, nValue);
@@ -466,9 +353,10 @@ TEST_F(FloatingComposeTest, BackdropClicksOpenTheWidgetsPageOrNameAWidgetRow)
     EXPECT_EQ(&wnd, wnd.HitTestForBackdrop(200 + 240, 200 + 100, &nValue));
     EXPECT_EQ(0x0200u, wnd.GetTabState());
 
+    // The page's second row: the clock, from x 160 + 42.
     nValue = 0;
-    wnd.HitTestForBackdrop(200 + 200, 200 + 130, &nValue);
-    EXPECT_EQ(2003, nValue);
+    EXPECT_EQ(owner.Wnd(), wnd.HitTestForBackdrop(200 + 210, 200 + 130, &nValue));
+    EXPECT_EQ(2002, nValue);
     nValue = 0;
     EXPECT_EQ(nullptr, wnd.HitTestForBackdrop(200 + 5, 200 + 5, &nValue));
     EXPECT_EQ(0, nValue);
@@ -481,7 +369,7 @@ TEST_F(FloatingComposeTest, Screenshots)
     wnd.SetUsage(1048576, 1536, 9900, "Lite", "X1");
     wnd.SetConnected(GetTickCount() - 3725 * 1000);
     wnd.SetConnectionState(3);
-    ASSERT_TRUE(testsupport::SaveLayeredBitmap(watcher.copy, "floating-closed.png"));
+    ASSERT_TRUE(watcher.Save("floating-closed.png"));
 
     FLOAT_ROW rows[FLOAT_ROW_COUNT] = {};
     rows[0] = Row("Slate", 3001, FLOAT_KIND_SERVICE, 183, 42, 1502);
@@ -491,7 +379,7 @@ TEST_F(FloatingComposeTest, Screenshots)
     ASSERT_TRUE(wnd.UpdateHotState(2, 170, 100));
     wnd.UpdateHotState(1, 230, 130);
     wnd.Compose();
-    ASSERT_TRUE(testsupport::SaveLayeredBitmap(watcher.copy, "floating-services.png"));
+    ASSERT_TRUE(watcher.Save("floating-services.png"));
     ClearPortalLogin();
 }
 
@@ -765,9 +653,8 @@ TEST_F(FloatingMouseTest, ButtonsPostTheirCommandsToTheBar)
 
 TEST_F(FloatingMouseTest, RowClicksAndRightClicksGoToTheOwningPanel)
 {
-    FLOAT_ROW rows[FLOAT_ROW_COUNT] = {};
-    rows[0] = Row("Slate", 3001, FLOAT_KIND_SERVICE, 183, 42, 1502);
-    wnd.SetPage(rows, FALSE, FALSE);
+    floatingtest::CRealLists lists(owner);
+    lists.Services()->Add("Slatewall", "C:\\none.exe", "", SERVICE_IMAGE_SLATEWALL);
     ASSERT_TRUE(Click(170, 100));  // open services
     ASSERT_TRUE(testsupport::PumpUntil([&] { return CFloatingWnd::OpenTab(wnd.GetTabState()) == 0; }, 5000));
     ASSERT_TRUE(Click(200, 130));

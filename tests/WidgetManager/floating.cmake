@@ -6,6 +6,8 @@ if(TARGET launcher_core AND TARGET Pawtrap)
   suite_test(test_floating DESKTOP
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/FloatingWndTest.cpp
     LIBS launcher_core Pawtrap)
-  set_tests_properties(test_floating PROPERTIES RESOURCE_LOCK "desktop")
+  # A login there asks the portal's address for the usage: no other
+  # program's stand-in portal may be listening meanwhile.
+  set_tests_properties(test_floating PROPERTIES RESOURCE_LOCK "desktop;port80")
   set_property(TEST test_floating APPEND PROPERTY ENVIRONMENT SUITE_TEST_DESKTOP=0)
 endif()
