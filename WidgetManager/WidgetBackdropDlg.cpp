@@ -11,7 +11,6 @@
 BEGIN_MESSAGE_MAP(CWidgetBackdropDlg, CDialog)
     ON_WM_LBUTTONDOWN()
     ON_WM_PAINT()
-    ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivateMsg)
     ON_MESSAGE(WM_BACKDROP_CLOSE, OnCloseBackdrop)
 END_MESSAGE_MAP()
 
@@ -116,8 +115,7 @@ BOOL CWidgetBackdropDlg::PreTranslateMessage(MSG* pMsg)
 {
     // The left button is the click handler's; a right button ends the veil
     // here, wherever it is pressed, and goes no further.
-    if (pMsg->hwnd == m_hWnd && pMsg->message != WM_LBUTTONDOWN &&
-        ActionFor(pMsg->message, FALSE, 0) == ACTION_CLOSE) {
+    if (pMsg->hwnd == m_hWnd && pMsg->message != WM_LBUTTONDOWN && ActionFor(pMsg->message, FALSE, 0) == ACTION_CLOSE) {
         BeginClose();
         return TRUE;
     }
@@ -147,13 +145,6 @@ void CWidgetBackdropDlg::OnPaint()
     if (buffer.Get() == NULL) return;
     CScopedGdiObject<HBRUSH> brush(::CreateSolidBrush(BACKDROP_GREY));
     ::FillRect(buffer.Get(), &rc, brush.Get());
-}
-
-// A click on the veil never activates it: activation would lift it above
-// the floating window and the widgets it is there to show.
-LRESULT CWidgetBackdropDlg::OnMouseActivateMsg(WPARAM, LPARAM)
-{
-    return MA_NOACTIVATE;
 }
 
 void CWidgetBackdropDlg::OnCancel()

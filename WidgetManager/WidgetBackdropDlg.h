@@ -6,13 +6,15 @@
 //
 // What the launcher bar does with it (CLauncherDlg implements
 // IWidgetBackdropOwner; the strip already posts 32800 while it is shown):
-//   command 32800   CWidgetBackdropDlg::Show(this, m_pBackdrop);
-//   IsBackdropShown m_pBackdrop != NULL && m_pBackdrop->GetSafeHwnd() != NULL
-//   RouteBackdropClick(x, y, pnValue)
-//                   return CWidgetBackdropDlg::RouteClick(x, y, pnValue,
-//                                                 m_pWidgetStrip, m_pFloatingWnd);
-//   OnBackdropClosed m_pBackdrop = NULL;
-//   shut-down       CWidgetBackdropDlg::Destroy(m_pBackdrop);
+//   command 32800        CWidgetBackdropDlg::Show(this, m_pBackdrop);
+//   IsBackdropShown      m_pBackdrop != NULL
+//   GetHostWnd           the bar itself (shared with the panels' hosts)
+//   GetWidgetRegistry    m_pWidgetManager (shared with the strip's host)
+//   GetBackdropFloatingWnd  m_pFloatingWnd
+//   RouteBackdropClick   CWidgetBackdropDlg::RouteClick(x, y, pnValue,
+//                                              m_pWidgetStrip, m_pFloatingWnd)
+//   OnBackdropClosed     m_pBackdrop = NULL (the veil deletes itself later)
+//   shut-down            CWidgetBackdropDlg::Destroy(m_pBackdrop)
 #pragma once
 #include "Wcl.h"
 
@@ -92,7 +94,6 @@ public:
 protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnPaint();
-    afx_msg LRESULT OnMouseActivateMsg(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnCloseBackdrop(WPARAM wParam, LPARAM lParam);
     void OnCancel() override;
     void OnOK() override;

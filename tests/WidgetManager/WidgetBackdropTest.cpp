@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ContainerProtocol.h"
+#include "LauncherBar.h"
 #include "DesktopInput.h"
 #include "FloatingWnd.h"
 #include "LauncherSettings.h"
@@ -16,6 +17,7 @@
 #include "WidgetManager.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,7 @@ TEST(WidgetBackdropRule, AClickThatNamesATargetAndACommandKeepsTheVeilAnythingEl
 namespace {
 
 const UINT WM_TEST_MARK = WM_APP + 51;
+const UINT WM_TEST_REPORT = WM_APP + 52;
 const int kStripId = 2002;  // the second widget button
 
 BOOL NoLogin(BOOL)
@@ -91,12 +94,13 @@ public:
         wc.lpszClassName = "WidgetBackdropHost";
         wc.hbrBackground = (HBRUSH)GetStockObject(DKGRAY_BRUSH);
         RegisterClassA(&wc);
-        m_hWnd = CreateWindowExA(0, wc.lpszClassName, "backdrop host", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 40,
+        // Titled like the bar: the containers report to it.
+        m_hWnd = CreateWindowExA(0, wc.lpszClassName, LAUNCHER_BAR_TITLE, WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 40,
                                  40, 440, 56, nullptr, nullptr, wc.hInstance, nullptr);
         SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
         m_wnd.Attach(m_hWnd);
 
-        // A widget of another window: what the registry brings in front.
+        // A stand-in for a running widget: the window the registry brings in front.
         WNDCLASSA wcw = {};
         wcw.lpfnWndProc = DefWindowProcA;
         wcw.hInstance = wc.hInstance;
@@ -105,10 +109,16 @@ public:
         RegisterClassA(&wcw);
         m_hWidget = CreateWindowExA(WS_EX_TOOLWINDOW, wcw.lpszClassName, "widget", WS_POPUP, 900, 300, 160, 160,
                                     nullptr, nullptr, wc.hInstance, nullptr);
+        CreateWindowExA(0, "STATIC", "시계위젯", WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 70, 160, 20, m_hWidget, nullptr,
+                        wc.hInstance, nullptr);
+        // A program folder of its own with the real container, and the registry on it.
         char dir[MAX_PATH] = {};
-        GetFullPathNameA(testsupport::ScratchDir("backdrop_registry").c_str(), MAX_PATH, dir, nullptr);
+        GetFullPathNameA(testsupport::ScratchDir("backdrop_containers").c_str(), MAX_PATH, dir, nullptr);
+        m_appDir = std::string(dir) + "\\";
+        CopyFileA((testsupport::BinDir() + "\\" CONTAINER_PROGRAM_NAME).c_str(),
+                  (m_appDir + CONTAINER_PROGRAM_NAME).c_str(), FALSE);
         m_registry.reset(new CWidgetManager());
-        m_registry->SetAppDir((std::string(dir) + "\\").c_str());
+        m_registry->SetAppDir(m_appDir.c_str());
         RUNNING_WIDGET_INFO* pInfo = new RUNNING_WIDGET_INFO();
         pInfo->nWidgetID = 7;
         pInfo->hWidgetWnd = (UINT32)(UINT_PTR)m_hWidget;
@@ -125,7 +135,7 @@ public:
         DropStrip();
         m_pFloating->DestroyWindow();
         m_pFloating.reset();
-        m_registry.reset();
+        EndContainers();
         DestroyWindow(m_hWidget);
         m_wnd.Detach();
         SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
@@ -134,7 +144,7 @@ public:
 
     void MakeStrip()
     {
-        CWidgetStarter starter(testsupport::BinDir().c_str(), NoLogin);
+        CWidgetStarter starter(m_appDir.c_str(), NoLogin);
         m_pStrip = new CWidgetLauncherDlg(this, starter, &m_wnd);
         m_pStrip->CreateStrip(&m_wnd);
         m_pStrip->SetWindowPos(nullptr, 4, 4, 420, 48, SWP_NOZORDER | SWP_SHOWWINDOW);
@@ -145,6 +155,31 @@ public:
         m_pStrip->DestroyWindow();
         delete m_pStrip;
         m_pStrip = nullptr;
+    }
+
+    // The registry goes as with the bar: its containers are told and end.
+    void EndContainers()
+    {
+        m_registry.reset();
+        std::vector<HANDLE> handles;
+        for (DWORD pid : m_started) {
+            HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+            if (h) handles.push_back(h);
+        }
+        PumpUntil(
+            [&] {
+                for (HANDLE h : handles)
+                    if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) return false;
+                return true;
+            },
+            10000);
+        for (HANDLE h : handles) {
+            if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) TerminateProcess(h, 9);
+            CloseHandle(h);
+        }
+        m_started.clear();
+        for (BYTE* p : m_outstanding) delete[] p;
+        m_outstanding.clear();
     }
 
     // IWidgetStripHost and IWidgetBackdropOwner.
@@ -216,12 +251,55 @@ public:
     int m_nClosed = 0;
     bool m_bBarInFront = false;
     bool m_bFloatingInFront = false;
+    std::string m_appDir;
+    std::vector<DWORD> m_started;  // container processes that reported a widget
+    HWND m_hStartedWidget = nullptr;
+    std::set<BYTE*> m_outstanding;
     int m_nMarks = 0;
 
 private:
+    // The containers' reports, as the bar takes them: the acceptance rule,
+    // a copy posted to itself, then the registry and the strip's count.
+    LRESULT OnCopyData(HWND hSender, const COPYDATASTRUCT* pcds)
+    {
+        if (!m_registry || !pcds || pcds->dwData == CONTAINER_REPORT_CLOSE_NAME) return FALSE;
+        if (!AcceptContainerReport(pcds->dwData, pcds->cbData, IsContainerWindow(hSender, m_appDir.c_str()), FALSE))
+            return FALSE;
+        BYTE* p = new BYTE[sizeof(RUNNING_WIDGET_INFO)]();
+        memcpy(p, pcds->lpData, sizeof(RUNNING_WIDGET_INFO));
+        reinterpret_cast<RUNNING_WIDGET_INFO*>(p)->szWidgetName[RUNNING_WIDGET_NAME_SIZE - 1] = '\0';
+        m_outstanding.insert(p);
+        PostMessageA(m_hWnd, WM_TEST_REPORT, (WPARAM)pcds->dwData, (LPARAM)p);
+        return TRUE;
+    }
+    void OnReport(ULONG_PTR kind, BYTE* pCopy)
+    {
+        RUNNING_WIDGET_INFO* pInfo = reinterpret_cast<RUNNING_WIDGET_INFO*>(pCopy);
+        const std::string name = pInfo->szWidgetName;
+        if (kind == CONTAINER_REPORT_STARTED && m_registry) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId((HWND)(UINT_PTR)pInfo->hWidgetWnd, &pid);
+            m_started.push_back(pid);
+            m_hStartedWidget = (HWND)(UINT_PTR)pInfo->hWidgetWnd;
+            m_registry->Add(new RUNNING_WIDGET_INFO(*pInfo));
+        } else if (m_registry) {
+            m_registry->Remove(pInfo);
+        }
+        delete[] pCopy;
+        if (m_pStrip) m_pStrip->SetPerchboxInfo((int)kind, name.c_str());
+    }
+
     static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
     {
         BackdropHost* self = reinterpret_cast<BackdropHost*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+        if (self && msg == WM_COPYDATA) return self->OnCopyData((HWND)wp, reinterpret_cast<const COPYDATASTRUCT*>(lp));
+        if (self && msg == WM_TEST_REPORT) {
+            // Only a copy this window made and still holds.
+            BYTE* p = reinterpret_cast<BYTE*>(lp);
+            if (self->m_outstanding.erase(p) == 0) return 0;
+            self->OnReport((ULONG_PTR)wp, p);
+            return 0;
+        }
         if (self && msg == WM_TEST_MARK) {
             ++self->m_nMarks;
             return 0;
@@ -261,7 +339,6 @@ bool PumpLoopUntil(const std::function<bool()>& pred, DWORD timeoutMs)
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
 }
-
 
 POINT Centre(const RECT& rc)
 {
@@ -526,4 +603,36 @@ TEST_F(WidgetBackdropTest, TheClickThatEndsTheVeilLeavesItsWindowAliveUntilTheLo
     EXPECT_EQ(1, Host().m_nClosed);
     EXPECT_EQ(1, Host().m_nRouted);
     EXPECT_TRUE(PumpLoopUntil([&] { return !IsWindow(hVeil); }, 5000));
+}
+
+TEST_F(WidgetBackdropTest, AWidgetOfAContainerProcessComesForwardAndAClickBesideItStillEndsTheVeil)
+{
+    // The picture frame, which needs no login, in a real container.
+    SetEnvironmentVariableA("PERCHBOX_LOG", "1");
+    SetEnvironmentVariableA("NAVREL_PEER_LOG_DIR", Host().m_appDir.c_str());
+    PostMessageA(Host().m_pStrip->GetSafeHwnd(), WM_COMMAND, 2001, 0);
+    ASSERT_TRUE(PumpLoopUntil([] { return Host().m_hStartedWidget != nullptr; }, 15000))
+        << testsupport::ReadFileText(Host().m_appDir + "Perchbox.log");
+    HWND hWidget = Host().m_hStartedWidget;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hWidget, &pid);
+    ASSERT_NE(GetCurrentProcessId(), pid);
+    ShowWindow(hWidget, SW_HIDE);
+    ASSERT_TRUE(PumpLoopUntil([&] { return !IsWindowVisible(hWidget); }, 5000));
+
+    // The veil brings it back and hands it the foreground.
+    HWND hVeil = ShowVeil();
+    ASSERT_NE(nullptr, hVeil);
+    EXPECT_TRUE(PumpLoopUntil([&] { return IsWindowVisible(hWidget) && GetForegroundWindow() == hWidget; }, 5000));
+
+    // With another process in the foreground the veil no longer holds the
+    // mouse for itself, but a click on it still reaches it and ends it.
+    Host().m_nClosed = 0;
+    Click({700, 800}, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(PumpLoopUntil([&] { return !IsWindow(hVeil); }, 5000));
+    EXPECT_EQ(1, Host().m_nClosed);
+    EXPECT_NE(hVeil, GetActiveWindow());
+    EXPECT_TRUE(IsWindow(hWidget));
+    SetEnvironmentVariableA("PERCHBOX_LOG", nullptr);
+    SetEnvironmentVariableA("NAVREL_PEER_LOG_DIR", nullptr);
 }
