@@ -1475,10 +1475,14 @@ BOOL CLauncherDlg::PreTranslateMessage(MSG* pMsg)
         break;
     case WM_RBUTTONUP:
     case WM_NCRBUTTONUP: {
+        // The bar and its own children only: a panel's buttons open their
+        // item's context menu, and a panel hands on a click on its
+        // background as the bar's own message.
+        const BOOL bBarOrChild = pMsg->hwnd == m_hWnd || ::GetParent(pMsg->hwnd) == m_hWnd;
         const int nCtrl = ::GetDlgCtrlID(pMsg->hwnd);
         const BOOL bOwnButton = pMsg->hwnd != m_hWnd && (nCtrl == IDC_BAR_MENU || nCtrl == IDC_BAR_XCM_WIDGET ||
                                                          nCtrl == IDC_BAR_XCM || nCtrl == IDC_BAR_PORTAL);
-        if (!bOwnButton) {
+        if (bBarOrChild && !bOwnButton) {
             m_bTrayMenu = FALSE;
             BuildPopupMenu();
         }
