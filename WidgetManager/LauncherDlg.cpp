@@ -970,6 +970,7 @@ void CLauncherDlg::BuildPopupMenu()
     HMENU hMenu = MakeBarMenu(pt, &uAlign);
     if (!hMenu) return;
     SetForegroundWindow();
+    m_trace.Record("BarMenuTracked");
     TrackPopupMenu(hMenu, uAlign | TPM_RIGHTBUTTON, pt.x, pt.y, 0, m_hWnd, nullptr);
     PostMessage(WM_NULL, 0, 0);
     DestroyMenu(hMenu);

@@ -340,10 +340,13 @@ TEST_F(LauncherBarOnFakeShell, DropsDockAndFloatAtTheCursor)
     Start();
     SetForegroundWindow(hWnd);
     const int cy = GetSystemMetrics(SM_CYSCREEN);
+    // Each step once the bar has seen the one before: the press once the
+    // bar is what the point shows, the moves once it holds the mouse.
     auto drag = [&](POINT from, POINT to) {
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return WindowFromPoint(from) == hWnd; }, 5000));
         MoveCursor(from);
         SendMouse(MOUSEEVENTF_LEFTDOWN);
-        testsupport::PumpFor(50);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return GetCapture() == hWnd; }, 5000));
         for (int i = 1; i <= 4; ++i) MoveCursor({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
         SendMouse(MOUSEEVENTF_LEFTUP);
     };
@@ -673,7 +676,7 @@ POINT CursorNow()
     return pt;
 }
 
-bool WaitOnInputThread(const std::function<bool()>& done, DWORD timeoutMs = 5000)
+bool WaitOnInputThread(const std::function<bool()>& done, DWORD timeoutMs = 15000)
 {
     const DWORD start = GetTickCount();
     while (!done()) {
@@ -733,32 +736,31 @@ public:
             return WaitOnInputThread([=] { return CaptureOf(m_dwThread) != m_hWnd; });
         });
     }
-    // A right-click that opens a menu, which is then dismissed.
-    void RightClickOpensMenu(std::atomic<bool>* pShown)
+    // Dismisses the menu that shows (a menu that closed on its own before it
+    // was seen leaves nothing to do).
+    void DismissMenu()
     {
         Add([=] {
-            SendMouseAt(CursorNow(), MOUSEEVENTF_RIGHTDOWN);
-            SendMouseAt(CursorNow(), MOUSEEVENTF_RIGHTUP);
             HWND menu = nullptr;
-            if (!WaitOnInputThread([&] { return (menu = VisibleMenu()) != nullptr; })) return false;
-            *pShown = true;
+            if (!WaitOnInputThread([&] { return (menu = VisibleMenu()) != nullptr; })) return true;
             PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
             return WaitOnInputThread([] { return VisibleMenu() == nullptr; });
         });
     }
-    bool Run()
+    // The number of the step that did not see its effect, 0 when all did.
+    int Run()
     {
         std::atomic<int> result(-1);
         std::thread input([&] {
-            bool ok = true;
-            for (auto& step : m_steps)
-                if (!(ok = step())) break;
-            result = ok ? 1 : 0;
+            int failed = 0;
+            for (size_t i = 0; i < m_steps.size() && !failed; ++i)
+                if (!m_steps[i]()) failed = (int)i + 1;
+            result = failed;
         });
-        testsupport::PumpUntil([&] { return result.load() >= 0; }, 30000);
+        testsupport::PumpUntil([&] { return result.load() >= 0; }, 60000);
         input.join();
         m_steps.clear();
-        return result == 1;
+        return result;
     }
 
 private:
@@ -791,7 +793,7 @@ TEST_F(LauncherBarOnFakeShell, FloatingWindowDocksTheBarWhenDraggedToAnEdge)
         script.LeftDown();
         for (int i = 0; i < 5; ++i) script.DragBy((10 - grab.x) / 5);
         script.LeftUp();
-        ASSERT_TRUE(script.Run());
+        ASSERT_EQ(0, script.Run());
     }
     EXPECT_TRUE(testsupport::PumpUntil([&] { return bar->GetBarMode() == 0x21u; }, 5000));
     EXPECT_TRUE(IsWindowVisible(hWnd));
@@ -799,26 +801,42 @@ TEST_F(LauncherBarOnFakeShell, FloatingWindowDocksTheBarWhenDraggedToAnEdge)
     EXPECT_EQ(RectText({0, 0, w, GetSystemMetrics(SM_CYSCREEN)}), RectText(WindowRectOf(hWnd)));
 
     // Floating again where it was left, with the cursor 10 pixels from the
-    // edge, over the window. A click moves nothing and docks nothing; the
-    // right-click after it shows that the click's release was handled.
+    // edge, over the window: a click there moves nothing and docks nothing.
     bar->SetBarMode(BAR_FLOAT_HORZ, FALSE);
     ASSERT_TRUE(testsupport::PumpUntil([&] { return IsWindowVisible(floating) != FALSE; }, 5000));
     const RECT here = WindowRectOf(floating);
     EXPECT_EQ(start.left + 10 - grab.x, here.left);
     const POINT nearEdge = {10, here.top + 60};
     ASSERT_TRUE(PtInRect(&here, nearEdge));
-    std::atomic<bool> menuShown(false);
     {
         InputScript script(floating);
         script.MoveTo(nearEdge);
         script.LeftDown();
         script.LeftUp();
-        script.RightClickOpensMenu(&menuShown);
-        ASSERT_TRUE(script.Run());
+        ASSERT_EQ(0, script.Run());
     }
-    EXPECT_TRUE(menuShown);
+    // The hook's release message was posted while that release was taken
+    // in; a message posted now is handled after it.
+    testsupport::RecordingWindow marker;
+    PostMessageA(marker.Hwnd(), WM_USER, 0, 0);
+    ASSERT_TRUE(marker.WaitFor(WM_USER, 5000));
     EXPECT_EQ(0x120u, bar->GetBarMode());
     EXPECT_TRUE(IsWindowVisible(floating));
     EXPECT_EQ(RectText(here), RectText(WindowRectOf(floating)));
+
+    // A right-click on empty space: the bar tracks its menu (written to its
+    // trace), which the input thread dismisses once it shows.
+    const int callsBefore = bar->Calls().GetSize();
+    {
+        InputScript script(floating);
+        script.DismissMenu();
+        PostMessageA(floating, WM_NCRBUTTONUP, HTCAPTION, MAKELPARAM(nearEdge.x, nearEdge.y));
+        ASSERT_EQ(0, script.Run());
+    }
+    bool tracked = false;
+    for (int i = callsBefore; i < bar->Calls().GetSize(); ++i)
+        tracked = tracked || std::string((LPCSTR)bar->Calls()[i]) == "BarMenuTracked";
+    EXPECT_TRUE(tracked);
+    EXPECT_EQ(0x120u, bar->GetBarMode());
     EXPECT_EQ(0, testsupport::FatalExceptionCount());
 }

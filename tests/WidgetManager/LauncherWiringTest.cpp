@@ -757,7 +757,15 @@ TEST_F(LauncherPanels, StripOnTheBarWithItsMenusAndDrags)
     const int cy = GetSystemMetrics(SM_CYSCREEN);
     testsupport::MoveCursor(from);
     testsupport::SendMouse(MOUSEEVENTF_LEFTDOWN);
-    PumpUntil([] { return false; }, 100);
+    // The panel handed the press on: the bar holds the mouse for its drag.
+    const DWORD barThread = GetWindowThreadProcessId(m_bar, nullptr);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof(info);
+            return GetGUIThreadInfo(barThread, &info) && info.hwndCapture == m_bar;
+        },
+        kWaitMs));
     for (int i = 1; i <= 4; ++i)
         testsupport::MoveCursor({from.x + (40 - from.x) * i / 4, from.y + (cy / 2 - from.y) * i / 4}, 50);
     testsupport::SendMouse(MOUSEEVENTF_LEFTUP);
@@ -767,7 +775,8 @@ TEST_F(LauncherPanels, StripOnTheBarWithItsMenusAndDrags)
             GetWindowRect(m_bar, &r);
             return r.left == 0 && r.top == 0 && r.bottom == cy && r.right < 100;
         },
-        kWaitMs));
+        kWaitMs))
+        << testsupport::RectText(testsupport::WindowRectOf(m_bar));
 
     // Floating: the bar hides and the floating window shows.
     PostMessageA(m_bar, WM_COMMAND, IDM_LAUNCHER_FLOAT_HORZ, 0);
