@@ -810,3 +810,30 @@ TEST_F(LauncherPanelsWithQuickRun, BarAtTheTopWithServicesWidgetsAndQuickRunItem
     testsupport::SaveWindowBitmap(m_bar, "bar-top-full.png");
     EXPECT_EQ("", FatalLog());
 }
+
+// The browser button runs the browser that the browser's setup key names,
+// with no argument; without that key's path it runs nothing.
+TEST_F(LauncherWiring, BrowserButtonRunsTheBrowserOfTheSetupKeyAndNothingWithoutOne)
+{
+    const char kSetupKey[] = "SOFTWARE\\Microsoft\\IE Setup\\Setup";
+    testsupport::ScopedRegistryTree browserKey(HKEY_LOCAL_MACHINE, kSetupKey);
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSetupKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueA(key, "Path");
+        RegCloseKey(key);
+    }
+    PostMessageA(m_bar, WM_COMMAND, IDC_BAR_BROWSER, 0);
+
+    const std::string browserDir = testsupport::ScratchDir("wiring-browser-button");
+    DeleteFileA((browserDir + "\\browser.log").c_str());
+    ASSERT_TRUE(CopyFileA((testsupport::BinDir() + "\\RecordingBrowser.exe").c_str(),
+                          (browserDir + "\\iexplore.exe").c_str(), FALSE));
+    testsupport::RegWriteString(HKEY_LOCAL_MACHINE, kSetupKey, "Path", browserDir);
+    PostMessageA(m_bar, WM_COMMAND, IDC_BAR_BROWSER, 0);
+    EXPECT_TRUE(WaitForLine(browserDir + "\\browser.log", "argc=0", kWaitMs));
+    size_t runs = 0;
+    for (const std::string& line : ReadLines(browserDir + "\\browser.log"))
+        if (line.compare(0, 5, "argc=") == 0) ++runs;
+    EXPECT_EQ(1u, runs);
+    EXPECT_EQ("", FatalLog());
+}
