@@ -14,6 +14,8 @@
 #include "TestSupport.h"
 #include "UpdateCheck.h"
 
+#include <shlobj.h>
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -839,4 +841,37 @@ TEST_F(LauncherBarOnFakeShell, FloatingWindowDocksTheBarWhenDraggedToAnEdge)
     EXPECT_TRUE(tracked);
     EXPECT_EQ(0x120u, bar->GetBarMode());
     EXPECT_EQ(0, testsupport::FatalExceptionCount());
+}
+
+// A file dropped on the bar's quick-run panel becomes a button there, its
+// shortcut lands in the program folder's QuickRun, and the floating window
+// draws its rows from the same icons.
+TEST_F(LauncherBarOnFakeShell, FilesDroppedOnTheBarBecomeQuickRunButtons)
+{
+    const std::string quickRun = testsupport::BinDir() + "\\QuickRun";
+    CreateDirectoryA(quickRun.c_str(), nullptr);
+    const std::string file = testsupport::ScratchDir("bar-drop") + "\\report.txt";
+    ASSERT_TRUE(testsupport::WriteFileText(file, "x"));
+    DeleteFileA((quickRun + "\\report.lnk").c_str());
+    Start();
+    CQuickRunPanelDlg* panel = bar->GetQuickRunPanel();
+    ASSERT_NE(nullptr, panel);
+    EXPECT_TRUE(GetWindowLongA(panel->GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+
+    HGLOBAL hDrop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + file.size() + 2);
+    BYTE* bytes = (BYTE*)GlobalLock(hDrop);
+    ((DROPFILES*)bytes)->pFiles = sizeof(DROPFILES);
+    memcpy(bytes + sizeof(DROPFILES), file.c_str(), file.size());
+    GlobalUnlock(hDrop);
+    SendMessageA(panel->GetSafeHwnd(), WM_DROPFILES, (WPARAM)hDrop, 0);
+
+    HWND button = GetDlgItem(panel->GetSafeHwnd(), 1001);
+    ASSERT_NE(nullptr, button);
+    EXPECT_TRUE(IsWindowVisible(button));
+    EXPECT_TRUE(testsupport::FileExists(quickRun + "\\report.lnk"));
+    EXPECT_EQ((HIMAGELIST)panel->m_imageList, bar->GetQuickRunImages());
+    EXPECT_NE(nullptr, bar->GetQuickRunImages());
+    bar->DestroyBar();
+    DeleteFileA((quickRun + "\\report.lnk").c_str());
+    RemoveDirectoryA(quickRun.c_str());
 }

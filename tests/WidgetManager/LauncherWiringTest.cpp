@@ -669,6 +669,11 @@ TEST_F(LauncherPanels, WidgetButtonStartsItsContainerOnceAndThenActivatesIt)
     PostMessageA(m_bar, WM_COMMAND, IDC_BAR_XCM_WIDGET, 0);
     EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(xcmWidget) != FALSE; }, kWaitMs));
     EXPECT_FALSE(IsWindowVisible(widget));
+
+    // A widget item of the tray's "전체 위젯 보기" reaches the bar as the
+    // strip's id, which the bar hands to the strip.
+    PostMessageA(m_bar, WM_COMMAND, 2005, 0);
+    EXPECT_TRUE(PumpUntil([&] { return PidOfStart("start cmd=name:검색위젯/id:{8AA44462") != 0; }, kStartMs));
     EXPECT_EQ("", FatalLog());
 }
 
