@@ -8,12 +8,15 @@
 #include "MainDlg.h"
 #include "Pictova.h"
 #include "PopupMessageDlg.h"
+#include "SystemLookup.h"
 #include "TellholdClient.h"
 #include "UpdateCheck.h"
 #include "WidgetManager.h"
 
 #include <shellapi.h>
 #include <string.h>
+
+#include <limits.h>
 
 #include <algorithm>
 #include <new>
@@ -36,9 +39,20 @@ const int kFixedVert = 235;
 const int kPanelStartHorz = 279;
 const int kPanelStartVert = 224;
 const int kPanelInset = 4;
-// The service panel's lengths when the settings hold none.
+// The panels' lengths when the settings hold none.
 const int kServiceWidth = 140;
 const int kServiceHeight = 132;
+const int kStripWidth = 200;
+const int kStripHeight = 176;
+const int kQuickRunWidth = 140;
+const int kQuickRunHeight = 114;
+// Where the floating status window is made, hidden.
+const int kFloatingX = 200;
+const int kFloatingY = 200;
+// The bar menu's panel zones reach this far beyond a panel along the bar.
+const int kMenuZoneSlack = 4;
+// The connection-status widget, started by the signal button.
+const char kXcmWidgetName[] = "XCM위젯";
 
 const UINT g_nTraceMenuMsg = RegisterWindowMessageA(LAUNCHER_TRACE_MENU_MSG_NAME);
 
@@ -64,6 +78,7 @@ const char kLoginItem[] = "로그인";
 const char kFloatItem[] = "플로팅 형태로 보기";
 
 // Positions in the bar menu.
+const int kMenuServices = 0;
 const int kMenuWidgets = 1;
 const int kMenuBarForm = 4;
 const int kMenuFloat = 5;
@@ -133,6 +148,7 @@ CLauncherDlg::CLauncherDlg(CMainDlg* pMain)
       m_bClosing(FALSE),
       m_nRssiLevel(-2),
       m_pMain(pMain),
+      m_bInLayout(FALSE),
       m_hMainWnd(nullptr),
       m_hMonitorStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
       m_dwNetworkTick(0)
@@ -181,13 +197,12 @@ void CLauncherDlg::SetLoginState(int nState, BOOL bNotify)
     CString s;
     s.Format("SetLoginState %d %d", nState, bNotify);
     m_trace.Record(s);
-    (void)nState;  // the floating window takes it once it exists
-    if (!m_pWidgetManager) return;
-    if (bNotify) m_pWidgetManager->SendSettingCommand();
-    CString strId;
-    int nStatus = 0;
-    if (m_pMain) m_pMain->GetLoginStatus(strId, nStatus);
-    m_pWidgetManager->BroadcastLoginState(nStatus != 0);
+    if (bNotify && m_pWidgetManager) m_pWidgetManager->SendSettingCommand();
+    // The main window's status says more than the flag (logged in with or
+    // without the manager); without a main window the flag is all there is.
+    const int nStatus = m_pMain ? GetLoginStatus() : nState;
+    if (m_pFloatingWnd && m_pFloatingWnd->GetSafeHwnd()) m_pFloatingWnd->SetLoggedIn(nStatus);
+    if (m_pWidgetManager) m_pWidgetManager->BroadcastLoginState(nStatus != 0);
 }
 
 void CLauncherDlg::SetRssiLevel(int nLevel, BOOL bStore)
@@ -204,6 +219,7 @@ void CLauncherDlg::SetNetworkState(DWORD dwTick)
     s.Format("SetNetworkState %lu", (unsigned long)dwTick);
     m_trace.Record(s);
     m_dwNetworkTick = dwTick;
+    if (m_pFloatingWnd && m_pFloatingWnd->GetSafeHwnd()) m_pFloatingWnd->SetConnected(dwTick);
 }
 
 void CLauncherDlg::SetStatusText(CString strText)
@@ -212,6 +228,7 @@ void CLauncherDlg::SetStatusText(CString strText)
     s.Format("SetStatusText %s", (LPCSTR)strText);
     m_trace.Record(s);
     m_strStatus = strText;
+    if (m_pFloatingWnd && m_pFloatingWnd->GetSafeHwnd()) m_pFloatingWnd->SetStatusText(strText);
 }
 
 void CLauncherDlg::SetStripStarting(BOOL bStarting)
@@ -219,6 +236,7 @@ void CLauncherDlg::SetStripStarting(BOOL bStarting)
     CString s;
     s.Format("SetStripStarting %d", bStarting);
     m_trace.Record(s);
+    if (m_pWidgetStrip) m_pWidgetStrip->SetStripStarting(bStarting);
 }
 
 // ---- Creation and destruction -----------------------------------------------
@@ -282,12 +300,61 @@ void CLauncherDlg::CreateServicePanel()
     m_pServicePanel->m_nHeight = nHeight ? nHeight : kServiceHeight;
 }
 
+void CLauncherDlg::CreateWidgetStrip()
+{
+    // The strip's buttons start containers from the launcher's own folder
+    // and log in through the main window.
+    m_pWidgetStrip = new (std::nothrow) CWidgetLauncherDlg(this, CWidgetStarter(), this);
+    if (!m_pWidgetStrip) return;
+    if (!m_pWidgetStrip->CreateStrip(this)) {
+        delete m_pWidgetStrip;
+        m_pWidgetStrip = nullptr;
+        return;
+    }
+    CLauncherSettings* pSettings = CLauncherSettings::Instance();
+    const int nWidth = pSettings ? (int)pSettings->m_nWidgetWidth : 0;
+    const int nHeight = pSettings ? (int)pSettings->m_nWidgetHeight : 0;
+    m_pWidgetStrip->m_nWidth = nWidth ? nWidth : kStripWidth;
+    m_pWidgetStrip->m_nHeight = nHeight ? nHeight : kStripHeight;
+}
+
+void CLauncherDlg::CreateQuickRunPanel()
+{
+    m_pQuickRunPanel = new (std::nothrow) CQuickRunPanelDlg(this, this);
+    if (!m_pQuickRunPanel) return;
+    if (!m_pQuickRunPanel->CreatePanel(this)) {
+        delete m_pQuickRunPanel;
+        m_pQuickRunPanel = nullptr;
+        return;
+    }
+    CLauncherSettings* pSettings = CLauncherSettings::Instance();
+    const int nWidth = pSettings ? (int)pSettings->m_nExecWidth : 0;
+    const int nHeight = pSettings ? (int)pSettings->m_nExecHeight : 0;
+    m_pQuickRunPanel->m_nWidth = nWidth ? nWidth : kQuickRunWidth;
+    m_pQuickRunPanel->m_nHeight = nHeight ? nHeight : kQuickRunHeight;
+}
+
+void CLauncherDlg::CreateFloatingWnd()
+{
+    m_pFloatingWnd = new (std::nothrow) CFloatingWnd();
+    if (!m_pFloatingWnd) return;
+    if (!m_pFloatingWnd->Create(kFloatingX, kFloatingY, this)) {
+        delete m_pFloatingWnd;
+        m_pFloatingWnd = nullptr;
+        return;
+    }
+    // What the bar already knows; later changes are pushed as they come.
+    m_pFloatingWnd->SetConnectionState(m_nRssiLevel);
+    m_pFloatingWnd->SetConnected(m_dwNetworkTick);
+    if (!m_strStatus.IsEmpty()) m_pFloatingWnd->SetStatusText(m_strStatus);
+}
+
 void CLauncherDlg::CreateBarChildren()
 {
     // A child that cannot be made stays NULL and the bar works without it.
-    // The widget strip and the quick-run panel follow the service panel once
-    // they exist.
     CreateServicePanel();
+    CreateWidgetStrip();
+    CreateQuickRunPanel();
     HINSTANCE hIconInst = AfxFindResourceHandle(MAKEINTRESOURCEA(TRAY_ICON_ID), (LPCSTR)RT_GROUP_ICON);
     // Shared: the system keeps it for the module's life, nothing to destroy.
     HICON hIcon = (HICON)LoadImageA(hIconInst, MAKEINTRESOURCEA(TRAY_ICON_ID), IMAGE_ICON,
@@ -318,7 +385,7 @@ void CLauncherDlg::CreateBarChildren()
     }
     m_pPortalButton = MakeButton(IDC_BAR_PORTAL);
     if (m_pPortalButton) m_pPortalButton->SetImage(1049, 1049, 1049, 1049);
-    // The floating status window is created here, hidden, once it exists.
+    CreateFloatingWnd();
 }
 
 void CLauncherDlg::DestroyButton(CHButtonEx*& pButton)
@@ -344,19 +411,34 @@ BOOL CLauncherDlg::DestroyWindow()
     StopMonitorThread();
     SavePanelSizes();
     m_bClosing = TRUE;
-    // The floating window goes here first once it exists.
-    m_pFloatingWnd = nullptr;
-    // Its end empties ExecutingWidgets, then tells the widgets the launcher
-    // is closing: what they save then is what the next start restarts.
-    delete m_pWidgetManager;
-    m_pWidgetManager = nullptr;
-    // The widget strip goes here first once it exists; the quick-run panel
-    // and the backdrop after the service panel.
+    // The floating window's threads read the panels' lists and the
+    // registry: it goes first, and they end with it.
+    if (m_pFloatingWnd) {
+        if (m_pFloatingWnd->GetSafeHwnd()) m_pFloatingWnd->DestroyWindow();
+        delete m_pFloatingWnd;
+        m_pFloatingWnd = nullptr;
+    }
+    // The strip's list holds the registry: the panels go before it.
+    if (m_pWidgetStrip) {
+        if (m_pWidgetStrip->GetSafeHwnd()) m_pWidgetStrip->DestroyWindow();
+        delete m_pWidgetStrip;
+        m_pWidgetStrip = nullptr;
+    }
     if (m_pServicePanel) {
         if (m_pServicePanel->GetSafeHwnd()) m_pServicePanel->DestroyWindow();
         delete m_pServicePanel;
         m_pServicePanel = nullptr;
     }
+    if (m_pQuickRunPanel) {
+        if (m_pQuickRunPanel->GetSafeHwnd()) m_pQuickRunPanel->DestroyWindow();
+        delete m_pQuickRunPanel;
+        m_pQuickRunPanel = nullptr;
+    }
+    // The backdrop goes here once it exists.
+    // Its end empties ExecutingWidgets, then tells the widgets the launcher
+    // is closing: what they save then is what the next start restarts.
+    delete m_pWidgetManager;
+    m_pWidgetManager = nullptr;
     DestroyButton(m_pBrowserButton);
     DestroyButton(m_pMenuButton);
     DestroyButton(m_pHideButton);
@@ -420,7 +502,7 @@ void CLauncherDlg::ApplyBarMode(int nMode, BOOL bAtCursor)
             m_nBarMode = (m_nBarMode & ~BAR_AUTOHIDE_MASK) | BAR_AUTOHIDE_OFF;
             if (!m_pAppBar->IsRegistered()) m_pAppBar->Register();
         }
-        // The floating window is hidden here once it exists.
+        if (m_pFloatingWnd && m_pFloatingWnd->GetSafeHwnd()) m_pFloatingWnd->ShowWindow(SW_HIDE);
         ShowWindow(SW_SHOW);
     } else {
         KillTimer(APPBAR_TIMER_HIDE);
@@ -443,16 +525,29 @@ void CLauncherDlg::ApplyBarMode(int nMode, BOOL bAtCursor)
 
     if (dwMode & BAR_FLOAT_MASK) {
         m_nBarMode = (m_nBarMode & 0xF0F0) | (dwMode & BAR_FLOAT_MASK);
-        // Until the floating window exists the bar itself floats: shown,
-        // reserving nothing, moved by its caption.
+        if (m_pFloatingWnd && m_pFloatingWnd->GetSafeHwnd()) {
+            ShowWindow(SW_HIDE);
+            if (bAtCursor) {
+                POINT pt = {0, 0};
+                ::GetCursorPos(&pt);
+                m_pFloatingWnd->SetWindowPos(nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+            } else {
+                m_pFloatingWnd->ShowWindow(SW_SHOW);
+            }
+        } else {
+            // Without its floating window the bar floats itself: shown,
+            // reserving nothing, moved by its caption.
+            if (bAtCursor || dwWasFloating != (dwMode & BAR_FLOAT_MASK)) PlaceFloatingBar(bAtCursor);
+            ShowWindow(SW_SHOW);
+        }
         if (m_pAppBar->IsRegistered()) m_pAppBar->Unregister();
-        if (bAtCursor || dwWasFloating != (dwMode & BAR_FLOAT_MASK)) PlaceFloatingBar(bAtCursor);
-        ShowWindow(SW_SHOW);
     }
 
     if (dwMode & BAR_TOPMOST_MASK) {
         m_nBarMode = (m_nBarMode & 0x0FFF) | (dwMode & BAR_TOPMOST_MASK);
-        // The floating window's place in the Z order follows once it exists.
+        if (m_pFloatingWnd && m_pFloatingWnd->GetSafeHwnd())
+            m_pFloatingWnd->SetWindowPos((dwMode & BAR_TOPMOST_MASK) == BAR_TOPMOST_ON ? &wndTopMost : &wndNoTopMost,
+                                         0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 
     if (IsDocked() && (m_nBarMode & BAR_AUTOHIDE_MASK) && nResult == 0)
@@ -515,7 +610,9 @@ void CLauncherDlg::ApplyRssiLevel(int nLevel, BOOL bStore)
     if (bStore) m_nRssiLevel = nLevel;
     const UINT nId = (UINT)SignalImageId(GetEdgeIndex(FALSE), m_nRssiLevel);
     m_pSignalButton->SetImage(nId, nId, nId, nId);
-    // The floating window shows the level too once it exists.
+    // Only a new level: a layout's refresh must not wipe a status line the
+    // floating window shows in place of the level.
+    if (bStore && m_pFloatingWnd && m_pFloatingWnd->GetSafeHwnd()) m_pFloatingWnd->SetConnectionState(m_nRssiLevel);
 }
 
 // ---- Layout -------------------------------------------------------------------
@@ -596,31 +693,83 @@ int CLauncherDlg::SplitLengths(int nKind, BOOL bVertical, int nAmount, int* pnSt
 
 int CLauncherDlg::SplitPanelLengths(int nKind, BOOL bVertical, int nAmount)
 {
-    // Without the widget strip and the quick-run panel: the strip gives
-    // nothing, the others grant the amount.
-    return SplitLengths(nKind, bVertical, nAmount, nullptr, -1);
+    const BOOL bStrip = m_pWidgetStrip && m_pWidgetStrip->GetSafeHwnd();
+    const BOOL bQuickRun = m_pQuickRunPanel && m_pQuickRunPanel->GetSafeHwnd();
+    int nStrip = 0;
+    if (bStrip) nStrip = bVertical ? m_pWidgetStrip->m_nHeight : m_pWidgetStrip->m_nWidth;
+    const int nQuickRun = bQuickRun ? (bVertical ? m_pQuickRunPanel->m_nHeight : m_pQuickRunPanel->m_nWidth) : -1;
+    const int nGranted = SplitLengths(nKind, bVertical, nAmount, bStrip ? &nStrip : nullptr, nQuickRun);
+    // Kind 1 takes its grant from the strip for real.
+    if (bStrip) (bVertical ? m_pWidgetStrip->m_nHeight : m_pWidgetStrip->m_nWidth) = nStrip;
+    return nGranted;
 }
 
-void CLauncherDlg::PlaceServicePanel(const CRect& rcClient, BOOL bHorizontal)
+BOOL CLauncherDlg::IsInPanelZone(const RECT& rcPanel, BOOL bHorizontal, POINT pt)
 {
-    if (!m_pServicePanel || !m_pServicePanel->GetSafeHwnd()) return;
-    // Without the strip and the quick-run panel nothing takes from the
-    // service panel: it keeps its own length, at least its minimum.
-    int nLength = bHorizontal ? m_pServicePanel->m_nWidth : m_pServicePanel->m_nHeight;
-    const int nMin = bHorizontal ? BAR_SERVICE_MIN_H : BAR_SERVICE_MIN_V;
-    if (nLength < nMin) nLength = nMin;
-    const int nThickness = (bHorizontal ? rcClient.Height() : rcClient.Width()) - 2 * kPanelInset;
+    RECT rc = rcPanel;
     if (bHorizontal)
-        m_pServicePanel->SetWindowPos(nullptr, kPanelStartHorz, kPanelInset, nLength, nThickness,
-                                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        InflateRect(&rc, kMenuZoneSlack, 0);
     else
-        m_pServicePanel->SetWindowPos(nullptr, kPanelInset, kPanelStartVert, nThickness, nLength,
-                                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        InflateRect(&rc, 0, kMenuZoneSlack);
+    return PtInRect(&rc, pt);
+}
+
+int CLauncherDlg::PlacePanel(CWnd* pPanel, BOOL bHorizontal, int nStart, int nLength, int nThickness)
+{
+    if (!pPanel || !pPanel->GetSafeHwnd()) return nStart;
+    if (bHorizontal)
+        pPanel->SetWindowPos(nullptr, nStart, kPanelInset, nLength, nThickness,
+                             SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    else
+        pPanel->SetWindowPos(nullptr, kPanelInset, nStart, nThickness, nLength,
+                             SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // Where it really ends: the window may have refused the length.
+    CRect rc;
+    pPanel->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    return bHorizontal ? rc.right : rc.bottom;
+}
+
+void CLauncherDlg::PlacePanels(const CRect& rcClient, BOOL bHorizontal, int nLength)
+{
+    const BOOL bVertical = !bHorizontal;
+    const BOOL bService = m_pServicePanel && m_pServicePanel->GetSafeHwnd();
+    const BOOL bStrip = m_pWidgetStrip && m_pWidgetStrip->GetSafeHwnd();
+    const BOOL bQuickRun = m_pQuickRunPanel && m_pQuickRunPanel->GetSafeHwnd();
+    const int nService = bService ? (bHorizontal ? m_pServicePanel->m_nWidth : m_pServicePanel->m_nHeight) : 0;
+    const int nStrip = bStrip ? (bHorizontal ? m_pWidgetStrip->m_nWidth : m_pWidgetStrip->m_nHeight) : 0;
+    BAR_PANEL_LENGTHS lengths = PanelLengths(bVertical, nLength, nService, nStrip);
+    // The split needs both neighbours of the quick-run panel; with one
+    // missing each keeps its own length.
+    if (!bStrip || !bQuickRun) lengths = PanelLengths(bVertical, INT_MAX / 2, nService, nStrip);
+
+    const int nThickness = (bHorizontal ? rcClient.Height() : rcClient.Width()) - 2 * kPanelInset;
+    int nAt = bHorizontal ? kPanelStartHorz : kPanelStartVert;
+    nAt = PlacePanel(m_pServicePanel, bHorizontal, nAt, lengths.nService, nThickness);
+    nAt = PlacePanel(m_pWidgetStrip, bHorizontal, nAt, lengths.nStrip, nThickness);
+    if (!bQuickRun) return;
+    PlacePanel(m_pQuickRunPanel, bHorizontal, nAt, lengths.nQuickRun, nThickness);
+    SavePanelSizes();
+}
+
+void CLauncherDlg::RedrawPanels()
+{
+    CHDialog* pPanels[3] = {m_pServicePanel, m_pWidgetStrip, m_pQuickRunPanel};
+    for (CHDialog* pPanel : pPanels)
+        if (pPanel && pPanel->GetSafeHwnd())
+            pPanel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    if (m_pServicePanel && m_pServicePanel->GetSafeHwnd()) m_pServicePanel->RecalcLayout();
+    if (m_pWidgetStrip && m_pWidgetStrip->GetSafeHwnd()) m_pWidgetStrip->RecalcLayout();
+    if (m_pQuickRunPanel && m_pQuickRunPanel->GetSafeHwnd()) m_pQuickRunPanel->RecalcLayout();
 }
 
 void CLauncherDlg::ApplyLayout()
 {
     if (!m_pMenuButton || !m_pMenuButton->GetSafeHwnd()) return;
+    // Placing a panel sizes it, and a panel whose size changed asks the bar
+    // to lay out: that inner request is this very layout.
+    if (m_bInLayout) return;
+    m_bInLayout = TRUE;
     CRect rcClient;
     GetClientRect(&rcClient);
     RECT rcWork = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -644,11 +793,7 @@ void CLauncherDlg::ApplyLayout()
         if (m_pBrowserButton) m_pBrowserButton->SetTranseparent(kKey, TRUE, TRUE);
         if (m_pXcmButton) m_pXcmButton->SetTranseparent(kKey, TRUE, TRUE);
     }
-    // The widget strip and the quick-run panel redraw here too once they exist.
-    if (m_pServicePanel && m_pServicePanel->GetSafeHwnd()) {
-        m_pServicePanel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        m_pServicePanel->RecalcLayout();
-    }
+    RedrawPanels();
     Invalidate(TRUE);
 
     const BOOL bHorizontal = IsHorizontal();
@@ -665,27 +810,33 @@ void CLauncherDlg::ApplyLayout()
         pButtons[i]->SetWindowPos(nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                                   SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    // With the widget strip and the quick-run panel the three share the
-    // bar by PanelLengths, and the sizes are saved after the quick-run panel
-    // is placed; until they exist only the service panel is placed, and its
-    // size is saved when the bar goes.
-    PlaceServicePanel(rcClient, bHorizontal);
+    PlacePanels(rcClient, bHorizontal, nEnd - (bHorizontal ? rcClient.left : rcClient.top));
     if (m_pMenuButton) m_pMenuButton->Invalidate(TRUE);
     if (m_pHideButton) m_pHideButton->Invalidate(TRUE);
-    if (m_pServicePanel && m_pServicePanel->GetSafeHwnd()) {
-        m_pServicePanel->Invalidate(TRUE);
-        m_pServicePanel->RecalcLayout();
-    }
+    CHDialog* pPanels[3] = {m_pServicePanel, m_pWidgetStrip, m_pQuickRunPanel};
+    for (CHDialog* pPanel : pPanels)
+        if (pPanel && pPanel->GetSafeHwnd()) pPanel->Invalidate(TRUE);
+    if (m_pServicePanel && m_pServicePanel->GetSafeHwnd()) m_pServicePanel->RecalcLayout();
+    if (m_pWidgetStrip && m_pWidgetStrip->GetSafeHwnd()) m_pWidgetStrip->RecalcLayout();
+    if (m_pQuickRunPanel && m_pQuickRunPanel->GetSafeHwnd()) m_pQuickRunPanel->RecalcLayout();
+    m_bInLayout = FALSE;
 }
 
 void CLauncherDlg::SavePanelSizes()
 {
     CLauncherSettings* pSettings = CLauncherSettings::Instance();
     if (!pSettings) return;
-    // The strip's and the quick-run panel's go here too once they exist.
     if (m_pServicePanel) {
         pSettings->m_nAppWidth = (DWORD)m_pServicePanel->m_nWidth;
         pSettings->m_nAppHeight = (DWORD)m_pServicePanel->m_nHeight;
+    }
+    if (m_pWidgetStrip) {
+        pSettings->m_nWidgetWidth = (DWORD)m_pWidgetStrip->m_nWidth;
+        pSettings->m_nWidgetHeight = (DWORD)m_pWidgetStrip->m_nHeight;
+    }
+    if (m_pQuickRunPanel) {
+        pSettings->m_nExecWidth = (DWORD)m_pQuickRunPanel->m_nWidth;
+        pSettings->m_nExecHeight = (DWORD)m_pQuickRunPanel->m_nHeight;
     }
     pSettings->m_nDeskBar = m_nBarMode;
     pSettings->SaveBarLayout();
@@ -766,11 +917,18 @@ HMENU CLauncherDlg::MakeBarMenu(POINT ptCursor, UINT* puAlign)
     if (!g_bLoggedIn) ModifyMenuA(hPopup, kMenuLogout, MF_BYPOSITION | MF_STRING, IDM_LAUNCHER_LOGIN, kLoginItem);
 
     // Over a panel the other panel's management item goes; the floating
-    // item moves up then. The widget strip's zone joins once it exists.
+    // item moves up then.
     int nFloatPos = kMenuFloat;
     if (m_pServicePanel && m_pServicePanel->GetSafeHwnd() && m_pServicePanel->IsInMenuZone(ptCursor)) {
         DeleteMenu(hPopup, kMenuWidgets, MF_BYPOSITION);
         --nFloatPos;
+    } else if (m_pWidgetStrip && m_pWidgetStrip->GetSafeHwnd()) {
+        CRect rcStrip;
+        m_pWidgetStrip->GetWindowRect(&rcStrip);
+        if (IsInPanelZone(rcStrip, IsHorizontal(), ptCursor)) {
+            DeleteMenu(hPopup, kMenuServices, MF_BYPOSITION);
+            --nFloatPos;
+        }
     }
 
     DeleteMenu(hPopup, nFloatPos, MF_BYPOSITION);
@@ -812,6 +970,7 @@ void CLauncherDlg::BuildPopupMenu()
     HMENU hMenu = MakeBarMenu(pt, &uAlign);
     if (!hMenu) return;
     SetForegroundWindow();
+    m_trace.Record("BarMenuTracked");
     TrackPopupMenu(hMenu, uAlign | TPM_RIGHTBUTTON, pt.x, pt.y, 0, m_hWnd, nullptr);
     PostMessage(WM_NULL, 0, 0);
     DestroyMenu(hMenu);
@@ -885,6 +1044,23 @@ void CLauncherDlg::OnBarMenuCommand(UINT nID)
         // The floating window's service page is refreshed after a change once it exists.
         if (m_pServicePanel && m_pServicePanel->GetSafeHwnd()) m_pServicePanel->OpenManageDialog();
         break;
+    case IDM_LAUNCHER_WIDGETS:
+        // On a change the floating window's widget page is refreshed here
+        // once the management dialog reports one.
+        if (m_pWidgetStrip && m_pWidgetStrip->GetSafeHwnd()) m_pWidgetStrip->OpenManageDialog();
+        break;
+    case IDM_LAUNCHER_QUICKRUN_ADD:
+        // On a change the floating window's quick-run page is refreshed here
+        // once the editor reports one.
+        if (m_pQuickRunPanel && m_pQuickRunPanel->GetSafeHwnd()) m_pQuickRunPanel->OpenEditor();
+        break;
+    case IDM_LAUNCHER_REFRESH:
+        // A panel changed its list (a delete, a drag-out): while the bar
+        // floats, the floating window's open page is reloaded here.
+        if (IsFloating() && m_pFloatingWnd && m_pFloatingWnd->GetSafeHwnd()) {
+            // (the floating window's page reload goes here)
+        }
+        break;
     case IDM_LAUNCHER_LOGOUT:
         if (m_pMain) m_pMain->Logout();
         break;
@@ -949,7 +1125,11 @@ void CLauncherDlg::OnUpdateCommand()
 
 void CLauncherDlg::OnWidgetMenuCommand(UINT nID)
 {
-    // 2001-2101 go to the widget strip once it exists.
+    if (nID >= WIDGET_BUTTON_FIRST_ID && nID <= WIDGET_BUTTON_LAST_ID) {
+        // The strip starts or activates that widget.
+        if (m_pWidgetStrip && m_pWidgetStrip->GetSafeHwnd()) m_pWidgetStrip->PostMessage(WM_COMMAND, nID, 0);
+        return;
+    }
     if (nID < RUNNING_MENU_FIRST_ID || nID > RUNNING_MENU_LAST_ID || !m_pWidgetManager) return;
     if (m_bTrayMenu)
         m_pWidgetManager->ShowByMenuId((int)nID, TRUE);
@@ -957,10 +1137,50 @@ void CLauncherDlg::OnWidgetMenuCommand(UINT nID)
         m_pWidgetManager->OpenWidgetSettings((int)nID);
 }
 
-BOOL CLauncherDlg::CloseWidgetsByName(LPCSTR pszName)
+void CLauncherDlg::CloseWidgetsByName(LPCSTR pszName)
 {
     if (m_pWidgetManager) m_pWidgetManager->CloseByName(pszName);
-    return TRUE;
+}
+
+BOOL CLauncherDlg::IsBackdropShown()
+{
+    return FALSE;  // the widget backdrop joins later; until then none is shown
+}
+
+void CLauncherDlg::RouteCommand(int nKind, int nCommandID, BOOL bLaunch)
+{
+    CWnd* pPanel = nullptr;
+    switch (nKind) {
+    case FLOAT_KIND_SERVICE:
+        pPanel = m_pServicePanel;
+        break;
+    case FLOAT_KIND_WIDGET:
+        pPanel = m_pWidgetStrip;
+        break;
+    case FLOAT_KIND_QUICKRUN:
+        pPanel = m_pQuickRunPanel;
+        break;
+    default:
+        return;
+    }
+    if (!pPanel || !pPanel->GetSafeHwnd()) return;
+    if (bLaunch)
+        pPanel->PostMessage(WM_COMMAND, (WPARAM)nCommandID, 0);
+    else
+        pPanel->PostMessage(WM_SKINBUTTON_RCLICK, (WPARAM)nCommandID, 0);
+}
+
+HIMAGELIST CLauncherDlg::GetQuickRunImages() const
+{
+    return m_pQuickRunPanel && m_pQuickRunPanel->GetSafeHwnd() ? (HIMAGELIST)m_pQuickRunPanel->m_imageList : nullptr;
+}
+
+int CLauncherDlg::GetLoginStatus() const
+{
+    CString strId;
+    int nStatus = 0;
+    if (m_pMain) m_pMain->GetLoginStatus(strId, nStatus);
+    return nStatus;
 }
 
 LPCSTR CLauncherDlg::ShellExecuteErrorText(int nResult)
@@ -998,8 +1218,13 @@ void CLauncherDlg::StartConnectionManager()
 
 void CLauncherDlg::FillWidgetMenu(int nKind, HMENU hMenu, int nArg)
 {
-    // Kind 0 is the widget strip's, once it exists.
-    if (nKind != TRAY_FILL_RUNNING_WIDGETS || !hMenu || !m_pWidgetManager) return;
+    if (!hMenu) return;
+    if (nKind == TRAY_FILL_ALL_WIDGETS) {
+        if (m_pWidgetStrip && m_pWidgetStrip->GetSafeHwnd())
+            m_pWidgetStrip->FillWidgetMenu(CMenu::FromHandle(hMenu), TRAY_FILL_ALL_WIDGETS);
+        return;
+    }
+    if (nKind != TRAY_FILL_RUNNING_WIDGETS || !m_pWidgetManager) return;
     m_pWidgetManager->BuildRunningMenu(CMenu::FromHandle(hMenu), nArg ? TRUE : FALSE);
 }
 
@@ -1106,6 +1331,15 @@ int CLauncherDlg::RunningCountOf(LPCSTR pszName) const
     return m_pWidgetManager ? m_pWidgetManager->CountByName(pszName) : -1;
 }
 
+int CLauncherDlg::CountReport(int nKind, LPCSTR pszName)
+{
+    // The strip counts the reports of the names it shows (an ended report
+    // of an id nobody knows lowers it too); a name it does not show has
+    // only the registry's count.
+    const int nStrip = m_pWidgetStrip ? m_pWidgetStrip->SetPerchboxInfo(nKind, pszName) : -1;
+    return nStrip >= 0 ? nStrip : RunningCountOf(pszName);
+}
+
 LRESULT CLauncherDlg::OnPerchbox(WPARAM wParam, LPARAM lParam)
 {
     // The same number as a skinned button's click, and anyone may post it:
@@ -1127,12 +1361,13 @@ LRESULT CLauncherDlg::OnPerchbox(WPARAM wParam, LPARAM lParam)
         if (!pInfo) return 0;
         strName = pInfo->szWidgetName;
         m_pWidgetManager->Add(pInfo);
-        nCount = RunningCountOf(strName);
+        nCount = CountReport(CONTAINER_REPORT_STARTED, strName);
         CString strId;
         int nStatus = 0;
         if (m_pMain) m_pMain->GetLoginStatus(strId, nStatus);
         m_pWidgetManager->BroadcastLoginState(nStatus != 0);
-        // The floating window requests the connection widget's usage here once it exists.
+        // The usage request of a started connection-status widget goes here
+        // once the floating window takes the reply.
         break;
     }
     case CONTAINER_REPORT_ENDED: {
@@ -1140,7 +1375,7 @@ LRESULT CLauncherDlg::OnPerchbox(WPARAM wParam, LPARAM lParam)
         strName = pInfo->szWidgetName;
         m_pWidgetManager->Remove(pInfo);
         delete[] pBlock;
-        nCount = RunningCountOf(strName);
+        nCount = CountReport(CONTAINER_REPORT_ENDED, strName);
         break;
     }
     case CONTAINER_REPORT_CLOSE_NAME:
@@ -1158,8 +1393,11 @@ LRESULT CLauncherDlg::OnPerchbox(WPARAM wParam, LPARAM lParam)
 void CLauncherDlg::OnOpen()
 {
     m_trace.Record("Open");
+    if (!IsDocked() && m_pFloatingWnd && m_pFloatingWnd->GetSafeHwnd())
+        m_pFloatingWnd->SetForegroundWindow();
+    else
+        SetForegroundWindow();
     ApplyBarMode(-1, FALSE);
-    SetForegroundWindow();
     m_tray.m_bBarVisible = TRUE;
 }
 
@@ -1167,7 +1405,7 @@ void CLauncherDlg::OnHideBar()
 {
     if (m_pAppBar && m_pAppBar->IsRegistered()) m_pAppBar->Unregister();
     ShowWindow(SW_HIDE);
-    // The floating window hides here too once it exists.
+    if (m_pFloatingWnd && m_pFloatingWnd->GetSafeHwnd()) m_pFloatingWnd->ShowWindow(SW_HIDE);
     m_tray.m_bBarVisible = FALSE;
 }
 
@@ -1181,18 +1419,40 @@ void CLauncherDlg::OnBarButton(UINT nID)
     case IDC_BAR_XCM:
         StartConnectionManager();
         break;
+    case IDC_BAR_XCM_WIDGET:
+        OnXcmWidgetButton();
+        break;
     case IDC_BAR_SHOW_WIDGETS:
         PostMessage(WM_COMMAND, IDM_LAUNCHER_SHOW_WIDGETS, 0);
         break;
     case IDC_BAR_HIDE_WIDGETS:
         PostMessage(WM_COMMAND, IDM_LAUNCHER_HIDE_WIDGETS, 0);
         break;
+    case IDC_BAR_BROWSER:
+        OnBrowserButton();
+        break;
     case IDC_BAR_HIDE:
         OnHideBar();
         break;
     default:
-        break;  // the signal button's widget and the portal page join with the strip and the browser seam
+        break;  // the portal page joins with the browser seam
     }
+}
+
+void CLauncherDlg::OnXcmWidgetButton()
+{
+    if (!m_pWidgetStrip || !m_pWidgetStrip->GetSafeHwnd()) return;
+    const int nID = m_pWidgetStrip->GetButtonIdByName(kXcmWidgetName);
+    // Not on the strip: nothing to start.
+    if (nID < WIDGET_BUTTON_FIRST_ID || nID > WIDGET_BUTTON_LAST_ID) return;
+    m_pWidgetStrip->PostMessage(WM_COMMAND, (WPARAM)nID, 0);
+}
+
+void CLauncherDlg::OnBrowserButton()
+{
+    const char* pszPath = FindInternetExplorer();
+    if (!pszPath || !*pszPath) return;
+    ShellExecuteA(m_hWnd, "open", pszPath, nullptr, nullptr, SW_SHOW);
 }
 
 void CLauncherDlg::OnClose()
@@ -1216,10 +1476,14 @@ BOOL CLauncherDlg::PreTranslateMessage(MSG* pMsg)
         break;
     case WM_RBUTTONUP:
     case WM_NCRBUTTONUP: {
+        // The bar and its own children only: a panel's buttons open their
+        // item's context menu, and a panel hands on a click on its
+        // background as the bar's own message.
+        const BOOL bBarOrChild = pMsg->hwnd == m_hWnd || ::GetParent(pMsg->hwnd) == m_hWnd;
         const int nCtrl = ::GetDlgCtrlID(pMsg->hwnd);
         const BOOL bOwnButton = pMsg->hwnd != m_hWnd && (nCtrl == IDC_BAR_MENU || nCtrl == IDC_BAR_XCM_WIDGET ||
                                                          nCtrl == IDC_BAR_XCM || nCtrl == IDC_BAR_PORTAL);
-        if (!bOwnButton) {
+        if (bBarOrChild && !bOwnButton) {
             m_bTrayMenu = FALSE;
             BuildPopupMenu();
         }
@@ -1329,8 +1593,10 @@ void CLauncherDlg::OnSettingChange(UINT uFlags, LPCSTR lpszSection)
         if (m_pAppBar->ProposeDock((UINT)(GetEdgeIndex(TRUE) - 1), &rcWould) && !EqualRect(&rcNow, &rcWould))
             ApplyBarMode(-1, FALSE);
     }
-    // The panel decides itself whether the screen is low; the floating
-    // window redraws here too once it exists.
+    // The panel decides itself whether the screen is low; on a low screen
+    // the floating window leaves some service rows out.
     if (m_pServicePanel && m_pServicePanel->GetSafeHwnd()) m_pServicePanel->OnHostSettingChange();
+    if (GetSystemMetrics(SM_CYSCREEN) < SERVICE_LOW_SCREEN && m_pFloatingWnd && m_pFloatingWnd->GetSafeHwnd())
+        m_pFloatingWnd->Compose();
     CAppBarDlg::OnSettingChange(uFlags, lpszSection);
 }

@@ -1,18 +1,21 @@
 // CLauncherDlg: the launcher bar. Docked, it is an application bar at one
-// screen edge (CAppBarDlg); it keeps its mode word, lays out and paints its
-// own six buttons and the service panel by edge, builds the bar menu, owns
-// the running-widget registry and the tray icon, takes the containers'
-// reports and runs the monitor thread. The widget strip, the quick-run panel
-// and the floating status window join it later; until then their pointers
-// stay NULL and every use checks them.
+// screen edge (CAppBarDlg); floating, it hides itself and the floating status
+// window stands in for it. It keeps its mode word, lays out and paints its
+// own six buttons and its three panels (services, widget strip, quick-run)
+// by edge, builds the bar menu, owns the running-widget registry and the
+// tray icon, takes the containers' reports and runs the monitor thread. A
+// child that could not be made stays NULL and every use checks it.
 #pragma once
 #include "AppBarDlg.h"
 #include "BarTrace.h"
+#include "FloatingWnd.h"
 #include "HButtonEx.h"
 #include "LauncherBar.h"
 #include "PopupMessageDlg.h"
+#include "QuickRunPanelDlg.h"
 #include "ServicePanelDlg.h"
 #include "SystemTray.h"
+#include "WidgetLauncherDlg.h"
 
 #include <vector>
 
@@ -64,6 +67,8 @@ class CQuickRunPanelDlg;
 #define IDM_LAUNCHER_FLOAT_VERT 32777
 #define IDM_LAUNCHER_TOPMOST 32778
 #define IDM_LAUNCHER_SERVICES 32782
+#define IDM_LAUNCHER_WIDGETS 32783
+#define IDM_LAUNCHER_QUICKRUN_ADD 32784
 #define IDM_LAUNCHER_LOGOUT 32785
 #define IDM_LAUNCHER_LOGIN 32786
 #define IDM_LAUNCHER_CLOSE 32790
@@ -102,7 +107,12 @@ struct BAR_PANEL_LENGTHS {
     int nQuickRun;
 };
 
-class CLauncherDlg : public CAppBarDlg, public ILauncherBar, public IServicePanelHost, public ITrayOwner {
+class CLauncherDlg : public CAppBarDlg,
+                     public ILauncherBar,
+                     public IServicePanelHost,
+                     public IWidgetStripHost,
+                     public ITrayOwner,
+                     public IFloatingOwner {
 public:
     enum { IDD = 103 };
 
@@ -124,12 +134,24 @@ public:
     void SetStatusText(CString strText) override;
     void SetStripStarting(BOOL bStarting) override;
 
-    // IServicePanelHost.
+    // IServicePanelHost and IWidgetStripHost (the quick-run panel uses the first).
     CWnd* GetHostWnd() override { return this; }
     BOOL IsHorizontal() override { return static_cast<const CLauncherDlg*>(this)->IsHorizontal(); }
     int GetEdgeIndex(BOOL bRaw) override { return static_cast<const CLauncherDlg*>(this)->GetEdgeIndex(bRaw); }
     int SplitPanelLengths(int nKind, BOOL bVertical, int nAmount) override;
     void ApplyLayout() override;
+    CWidgetManager* GetWidgetRegistry() override { return m_pWidgetManager; }
+    BOOL IsBackdropShown() override;
+    // Asks the registry to close every running widget of that name.
+    void CloseWidgetsByName(LPCSTR pszName) override;
+
+    // IFloatingOwner.
+    HWND GetBarWindow() const override { return m_hWnd; }
+    // Hands a command to the panel of that kind (FLOAT_KIND_...): launch
+    // posts it as WM_COMMAND, else the panel opens that item's context menu.
+    void RouteCommand(int nKind, int nCommandID, BOOL bLaunch) override;
+    HIMAGELIST GetQuickRunImages() const override;
+    int GetLoginStatus() const override;
 
     // ITrayOwner.
     void FillWidgetMenu(int nKind, HMENU hMenu, int nArg) override;
@@ -143,11 +165,13 @@ public:
     int GetEdgeIndex(BOOL bRaw) const;
     DWORD GetBarMode() const { return m_nBarMode; }
     void SavePanelSizes();
-    BOOL CloseWidgetsByName(LPCSTR pszName);
     void BuildPopupMenu();
     // The tray popup as the icon would show it now; the caller destroys it.
     HMENU MakeTrayMenu();
     CServicePanelDlg* GetServicePanel() const { return m_pServicePanel; }
+    CWidgetLauncherDlg* GetWidgetStrip() const { return m_pWidgetStrip; }
+    CQuickRunPanelDlg* GetQuickRunPanel() const { return m_pQuickRunPanel; }
+    CFloatingWnd* GetFloatingWnd() const { return m_pFloatingWnd; }
     CWidgetManager* GetWidgetManager() const { return m_pWidgetManager; }
     CSystemTray& Tray() { return m_tray; }
     BOOL IsTrayMenu() const { return m_bTrayMenu; }
@@ -169,6 +193,9 @@ public:
     static BAR_PANEL_LENGTHS PanelLengths(BOOL bVertical, int nLength, int nService, int nStrip);
     // SplitPanelLengths on given lengths (a missing panel: pnLength NULL).
     static int SplitLengths(int nKind, BOOL bVertical, int nAmount, int* pnStrip, int nQuickRun);
+    // Whether a screen point lies in a panel's window rectangle widened by
+    // 4 pixels at both ends along the bar (the bar menu's panel zones).
+    static BOOL IsInPanelZone(const RECT& rcPanel, BOOL bHorizontal, POINT pt);
     // What the user is told when ShellExecute gave nResult (32 or less).
     static LPCSTR ShellExecuteErrorText(int nResult);
 
@@ -208,10 +235,23 @@ protected:
     void OnUpdateCommand();
     void StartConnectionManager();
     void CreateServicePanel();
-    void PlaceServicePanel(const CRect& rcClient, BOOL bHorizontal);
-    // The count the containers of a name are told after a report: the
-    // widget strip's once it exists, else the registry's.
+    void CreateWidgetStrip();
+    void CreateQuickRunPanel();
+    void CreateFloatingWnd();
+    // The three panels along the bar of length nLength; the sizes are saved
+    // after the quick-run panel is placed.
+    void PlacePanels(const CRect& rcClient, BOOL bHorizontal, int nLength);
+    // Places one panel from nStart and returns where it ends (its start
+    // when there is no panel: a missing panel takes no room).
+    int PlacePanel(CWnd* pPanel, BOOL bHorizontal, int nStart, int nLength, int nThickness);
+    void RedrawPanels();
+    void OnBrowserButton();
+    void OnXcmWidgetButton();
+    // The registry's count of running widgets of that name.
     int RunningCountOf(LPCSTR pszName) const;
+    // A started (1) or ended (2) report counted: the new count that the
+    // containers of the name are told, or -1 for none.
+    int CountReport(int nKind, LPCSTR pszName);
     // The report blocks: each one posted to the bar is recorded here, and the
     // handler follows or frees only a block that Take hands back.
     BOOL PostReport(ULONG_PTR nKind, BYTE* pBlock);
@@ -250,6 +290,7 @@ protected:
 
 private:
     CMainDlg* m_pMain;
+    BOOL m_bInLayout;  // a panel's size change during the bar's own layout asks for none
     HWND m_hMainWnd;  // where the monitor thread posts; read by that thread
     HANDLE m_hMonitorStop;
     CBarTrace m_trace;

@@ -1,4 +1,5 @@
 #include "QuickRunPanelDlg.h"
+#include "PanelMouse.h"
 
 #include "BufferedPaint.h"
 #include "HButtonEx.h"
@@ -204,7 +205,9 @@ BOOL CQuickRunPanelDlg::PreTranslateMessage(MSG* pMsg)
                               pMsg->message == WM_NCRBUTTONUP || pMsg->message == WM_RBUTTONUP;
         if (bForward) {
             CWnd* pHost = m_pBar ? m_pBar->GetHostWnd() : NULL;
-            if (pHost && pHost->GetSafeHwnd()) pHost->PostMessage(pMsg->message, pMsg->wParam, pMsg->lParam);
+            if (pHost && pHost->GetSafeHwnd())
+                pHost->PostMessage(pMsg->message, pMsg->wParam,
+                                   PanelPointForHost(m_hWnd, pHost->GetSafeHwnd(), pMsg->message, pMsg->lParam));
             return TRUE;
         }
     }

@@ -1,4 +1,5 @@
 #include "ServicePanelDlg.h"
+#include "PanelMouse.h"
 
 #include "BufferedPaint.h"
 #include "../Farhand/Farhand.h"
@@ -141,7 +142,9 @@ BOOL CServicePanelDlg::PreTranslateMessage(MSG* pMsg)
                         pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_NCRBUTTONUP ||
                         pMsg->message == WM_RBUTTONUP;
         if (bForward) {
-            m_pBar->GetHostWnd()->PostMessage(pMsg->message, pMsg->wParam, pMsg->lParam);
+            CWnd* pHost = m_pBar->GetHostWnd();
+            pHost->PostMessage(pMsg->message, pMsg->wParam,
+                               PanelPointForHost(m_hWnd, pHost->GetSafeHwnd(), pMsg->message, pMsg->lParam));
             return TRUE;
         }
     }

@@ -1,4 +1,5 @@
 #include "WidgetLauncherDlg.h"
+#include "PanelMouse.h"
 
 #include "BufferedPaint.h"
 #include "HButtonEx.h"
@@ -177,7 +178,8 @@ BOOL CWidgetLauncherDlg::PreTranslateMessage(MSG* pMsg)
                               pMsg->message == WM_NCRBUTTONUP || pMsg->message == WM_MOUSEMOVE ||
                               pMsg->message == WM_NCMOUSEMOVE;
         if (bForward) {
-            pHost->PostMessage(pMsg->message, pMsg->wParam, pMsg->lParam);
+            pHost->PostMessage(pMsg->message, pMsg->wParam,
+                               PanelPointForHost(m_hWnd, pHost->GetSafeHwnd(), pMsg->message, pMsg->lParam));
             return TRUE;
         }
     }

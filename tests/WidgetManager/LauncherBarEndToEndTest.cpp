@@ -90,10 +90,11 @@ TEST(LauncherBarEndToEnd, DocksAtTheTopIsDraggedLeftAndKeepsItAcrossARestart)
         ASSERT_TRUE(
             testsupport::RegWriteString(HKEY_LOCAL_MACHINE, kManagerKey, "Server", "changed.example", REG_MULTI_SZ));
 
-        // Press on the bar's empty middle and drop near the left edge, once the
+        // Press on the bar's middle (the quick-run panel's background, which
+        // hands the press to the bar) and drop near the left edge, once the
         // bar is what the point shows.
         const POINT start = {cx / 2, (top.top + top.bottom) / 2};
-        ASSERT_TRUE(PumpUntil([&] { return WindowFromPoint(start) == bar; }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return GetAncestor(WindowFromPoint(start), GA_ROOT) == bar; }, 10000));
         SetForegroundWindow(bar);
         MoveCursor(start, 30);
         SendMouse(MOUSEEVENTF_LEFTDOWN);

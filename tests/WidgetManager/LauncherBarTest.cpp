@@ -14,8 +14,13 @@
 #include "TestSupport.h"
 #include "UpdateCheck.h"
 
+#include <shlobj.h>
+
 #include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 using testsupport::MoveCursor;
 using testsupport::RectText;
@@ -39,6 +44,7 @@ UINT MenuState(HMENU hMenu, UINT nID)
 {
     return GetMenuState(hMenu, nID, MF_BYCOMMAND);
 }
+
 
 }  // namespace
 
@@ -214,31 +220,49 @@ TEST_F(LauncherBarOnFakeShell, ModeTransitions)
     EXPECT_EQ(0x22u, bar->GetBarMode());
     EXPECT_TRUE(shell.IsRegistered(hWnd));
 
-    // Floating: shown, unregistered, moved by its caption; the edge is cleared.
+    // Floating: the floating window, made hidden at (200, 200), stands in for
+    // the bar, which hides and reserves nothing; the edge is cleared.
+    ASSERT_NE(nullptr, bar->GetFloatingWnd());
+    const HWND floating = bar->GetFloatingWnd()->GetSafeHwnd();
+    ASSERT_NE(nullptr, floating);
+    EXPECT_FALSE(IsWindowVisible(floating));
+    EXPECT_EQ(200, WindowRectOf(floating).left);
+    EXPECT_EQ(200, WindowRectOf(floating).top);
     bar->SetBarMode(BAR_FLOAT_HORZ, FALSE);
     EXPECT_EQ(0x120u, bar->GetBarMode());
     EXPECT_TRUE(bar->IsHorizontal());
-    EXPECT_TRUE(IsWindowVisible(hWnd));
+    EXPECT_FALSE(IsWindowVisible(hWnd));
+    EXPECT_TRUE(IsWindowVisible(floating));
     EXPECT_FALSE(shell.IsRegistered(hWnd));
-    const RECT floating = WindowRectOf(hWnd);
-    EXPECT_EQ(BAR_MIN_LENGTH, floating.right - floating.left);
-    const LONG mid = (floating.top + floating.bottom) / 2;
-    EXPECT_EQ(HTCAPTION, SendMessageA(hWnd, WM_NCHITTEST, 0, MAKELPARAM(floating.left + 100, mid)));
-    EXPECT_EQ(HTRIGHT, SendMessageA(hWnd, WM_NCHITTEST, 0, MAKELPARAM(floating.right - 2, mid)));
+    EXPECT_EQ(200, WindowRectOf(floating).left);
     bar->SetBarMode(BAR_FLOAT_VERT, FALSE);
     EXPECT_FALSE(bar->IsHorizontal());
-    EXPECT_EQ(BAR_MIN_LENGTH, WindowRectOf(hWnd).bottom - WindowRectOf(hWnd).top);
+    EXPECT_TRUE(IsWindowVisible(floating));
+    // The topmost nibble is the floating window's.
+    bar->SetBarMode(BAR_TOPMOST_ON, FALSE);
+    EXPECT_TRUE(GetWindowLongA(floating, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    bar->SetBarMode(BAR_TOPMOST_OFF, FALSE);
+    EXPECT_FALSE(GetWindowLongA(floating, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // Hiding takes the floating window along; opening floats again.
+    SendMessageA(hWnd, WM_COMMAND, IDC_BAR_HIDE, 0);
+    EXPECT_FALSE(IsWindowVisible(floating));
+    EXPECT_FALSE(IsWindowVisible(hWnd));
+    SendMessageA(hWnd, WM_COMMAND, IDM_LAUNCHER_OPEN, 0);
+    EXPECT_TRUE(IsWindowVisible(floating));
+    EXPECT_FALSE(IsWindowVisible(hWnd));
 
     // Back to an edge; the word survives in the settings when the bar goes.
     bar->SetBarMode(BAR_EDGE_LEFT, FALSE);
-    EXPECT_EQ(0x21u, bar->GetBarMode());
+    EXPECT_EQ(0x2021u, bar->GetBarMode());
+    EXPECT_TRUE(IsWindowVisible(hWnd));
+    EXPECT_FALSE(IsWindowVisible(floating));
     EXPECT_TRUE(shell.IsRegistered(hWnd));
     EXPECT_EQ(RectText({0, 0, w, GetSystemMetrics(SM_CYSCREEN)}), RectText(WindowRectOf(hWnd)));
     testsupport::PumpFor(100);
     RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(testsupport::SaveWindowBitmap(hWnd, "bar-left.png"));
     bar->DestroyBar();
-    EXPECT_EQ(0x21u, StoredDeskBar());
+    EXPECT_EQ(0x2021u, StoredDeskBar());
 }
 
 // Another bar auto-hides at the top: the dock fails, the user is told, and
@@ -318,29 +342,40 @@ TEST_F(LauncherBarOnFakeShell, DropsDockAndFloatAtTheCursor)
     Start();
     SetForegroundWindow(hWnd);
     const int cy = GetSystemMetrics(SM_CYSCREEN);
+    // Each step once the bar has seen the one before: the press once the
+    // bar is what the point shows, the moves once it holds the mouse.
     auto drag = [&](POINT from, POINT to) {
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return WindowFromPoint(from) == hWnd; }, 5000));
         MoveCursor(from);
         SendMouse(MOUSEEVENTF_LEFTDOWN);
-        testsupport::PumpFor(50);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return GetCapture() == hWnd; }, 5000));
         for (int i = 1; i <= 4; ++i) MoveCursor({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
         SendMouse(MOUSEEVENTF_LEFTUP);
     };
-    drag({kScreenW / 2, h / 2}, {40, cy / 2});
+    // Presses on the bar itself, between its buttons and before its panels
+    // (the panels hand theirs on from the program's message loop, which
+    // this test does not run).
+    drag({127, h / 2}, {40, cy / 2});
     EXPECT_TRUE(testsupport::PumpUntil([&] { return bar->GetBarMode() == 0x21u; }, 5000));
     EXPECT_EQ(RectText({0, 0, w, cy}), RectText(WindowRectOf(hWnd)));
 
+    // Dropped in the middle: the floating window shows where the cursor let go.
     const POINT drop = {kScreenW / 3, cy / 2};
-    drag({w / 2, cy / 2}, drop);
+    drag({w / 2, 222}, drop);
     EXPECT_TRUE(testsupport::PumpUntil([&] { return bar->IsFloating() != FALSE; }, 5000));
     EXPECT_EQ(0x120u, bar->GetBarMode());
-    EXPECT_EQ(drop.x, WindowRectOf(hWnd).left);
-    EXPECT_EQ(drop.y, WindowRectOf(hWnd).top);
+    const HWND floating = bar->GetFloatingWnd()->GetSafeHwnd();
+    EXPECT_TRUE(IsWindowVisible(floating));
+    EXPECT_FALSE(IsWindowVisible(hWnd));
+    EXPECT_EQ(drop.x, WindowRectOf(floating).left);
+    EXPECT_EQ(drop.y, WindowRectOf(floating).top);
     EXPECT_FALSE(shell.IsRegistered(hWnd));
 
     // The menu's dock command: no drop, so nothing happens at the cursor.
     SendMessageA(hWnd, WM_COMMAND, IDM_LAUNCHER_DOCK_TOP, 0);
     EXPECT_EQ(0x22u, bar->GetBarMode());
     EXPECT_EQ(RectText({0, 0, kScreenW, h}), RectText(WindowRectOf(hWnd)));
+    EXPECT_FALSE(IsWindowVisible(floating));
 }
 
 // The layout saves only the bar's own values: what another program wrote
@@ -433,4 +468,410 @@ TEST_F(LauncherBarOnFakeShell, MenuAsBuiltForTheBarsState)
     DestroyMenu(menu);
     ClearPortalLogin();
     bar->DestroyBar();
+}
+
+// The three panels share the bar: the services from 279 (224 on a vertical
+// bar), the strip after them, the quick-run panel after the strip up to the
+// fixed part at the end; each 4 pixels in from the bar's sides.
+TEST_F(LauncherBarOnFakeShell, ThreePanelsShareTheBarInBothOrientations)
+{
+    Start();
+    CWnd* panels[3] = {bar->GetServicePanel(), bar->GetWidgetStrip(), bar->GetQuickRunPanel()};
+    for (CWnd* p : panels) ASSERT_TRUE(p && p->GetSafeHwnd());
+    auto placed = [&](CWnd* p) {
+        RECT rc = WindowRectOf(p->GetSafeHwnd());
+        MapWindowPoints(nullptr, hWnd, reinterpret_cast<POINT*>(&rc), 2);
+        return RectText(rc);
+    };
+    const int cy = GetSystemMetrics(SM_CYSCREEN);
+    struct Expected {
+        RECT rc[3];
+    };
+    const int q = kScreenW - 140 - 200 - 305;
+    const Expected horizontal = {{{279, 4, 419, h - 4}, {419, 4, 619, h - 4}, {619, 4, 619 + q, h - 4}}};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(RectText(horizontal.rc[i]), placed(panels[i])) << i;
+    for (CWnd* p : panels) EXPECT_TRUE(IsWindowVisible(p->GetSafeHwnd()));
+    // Saved as placed.
+    CLauncherSettings* settings = CLauncherSettings::Instance();
+    EXPECT_EQ(200u, settings->m_nWidgetWidth);
+    EXPECT_EQ((DWORD)q, settings->m_nExecWidth);
+    // The strip shows its six widgets, as many as fit, in the table's order.
+    EXPECT_NE(nullptr, GetDlgItem(bar->GetWidgetStrip()->GetSafeHwnd(), 2001));
+    EXPECT_NE(nullptr, GetDlgItem(bar->GetWidgetStrip()->GetSafeHwnd(), 2006));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(bar->GetWidgetStrip()->GetSafeHwnd(), 2001)));
+
+    bar->SetBarMode(BAR_EDGE_LEFT, FALSE);
+    const int qv = cy - 132 - 176 - 235;
+    const Expected vertical = {{{4, 224, w - 4, 356}, {4, 356, w - 4, 532}, {4, 532, w - 4, 532 + qv}}};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(RectText(vertical.rc[i]), placed(panels[i])) << i;
+    EXPECT_EQ(176u, settings->m_nWidgetHeight);
+    EXPECT_EQ((DWORD)qv, settings->m_nExecHeight);
+    testsupport::PumpFor(100);
+    RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(testsupport::SaveWindowBitmap(hWnd, "bar-left-panels.png"));
+
+    // The service panel asks the strip for room: the strip gives it and
+    // the bar lays out with the strip that much shorter.
+    EXPECT_EQ(50, bar->SplitPanelLengths(1, TRUE, 50));
+    EXPECT_EQ(126, bar->GetWidgetStrip()->m_nHeight);
+    EXPECT_EQ(38, bar->SplitPanelLengths(1, TRUE, 80));  // down to its minimum of 88
+    EXPECT_EQ(88, bar->GetWidgetStrip()->m_nHeight);
+    // The strip asks the quick-run panel (kind 2) and is granted its surplus.
+    EXPECT_EQ(qv - 57, bar->SplitPanelLengths(2, TRUE, 5000));
+
+    bar->DestroyBar();
+    // Written back when the bar goes.
+    for (const char* name : {"WidgetWidth", "WidgetHeight", "ExecWidth", "ExecHeight"}) {
+        DWORD type = 0;
+        std::vector<BYTE> data;
+        EXPECT_TRUE(testsupport::RegReadRaw(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, name, &type, &data)) << name;
+    }
+}
+
+// Over the strip the bar menu has no "서비스 관리", over the service panel no
+// "위젯 관리"; each zone reaches 4 pixels past its panel along the bar. The
+// tray's "전체 위젯 보기" lists the strip's widgets.
+TEST_F(LauncherBarOnFakeShell, MenusFollowThePanelUnderTheCursorAndListTheStripsWidgets)
+{
+    Start();
+    const RECT service = WindowRectOf(bar->GetServicePanel()->GetSafeHwnd());
+    const RECT strip = WindowRectOf(bar->GetWidgetStrip()->GetSafeHwnd());
+    const LONG mid = (strip.top + strip.bottom) / 2;
+    struct Case {
+        const char* where;
+        POINT pt;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"over the services", {service.left + 10, mid}, "서비스 관리", "빠른 실행에 아이콘 추가하기"},
+        {"over the strip", {strip.left + 60, mid}, "위젯 관리", "빠른 실행에 아이콘 추가하기"},
+        {"3 past the strip's end", {strip.right + 2, mid}, "위젯 관리", "빠른 실행에 아이콘 추가하기"},
+        {"well into the quick-run panel", {strip.right + 20, mid}, "서비스 관리", "위젯 관리"},
+        {"over the bar's own buttons", {60, mid}, "서비스 관리", "위젯 관리"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        HMENU menu = bar->MakeBarMenu(c.pt, nullptr);
+        ASSERT_NE(nullptr, menu);
+        EXPECT_EQ(c.first, MenuText(menu, 0));
+        EXPECT_EQ(c.second, MenuText(menu, 1));
+        // The floating item moves up with a removal.
+        const int floatAt = std::string(c.second) == "위젯 관리" ? 5 : 4;
+        EXPECT_EQ((UINT)IDM_LAUNCHER_FLOAT_HORZ, GetMenuItemID(menu, floatAt));
+        DestroyMenu(menu);
+    }
+
+    HMENU tray = bar->MakeTrayMenu();
+    ASSERT_NE(nullptr, tray);
+    HMENU all = GetSubMenu(tray, 3);
+    ASSERT_NE(nullptr, all);
+    const char* names[] = {"액자위젯", "시계위젯", "날씨위젯", "XCM위젯", "검색위젯", "X-Media위젯"};
+    ASSERT_EQ(8, GetMenuItemCount(all));
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(names[i], MenuText(all, i));
+        EXPECT_EQ((UINT)(2001 + i), GetMenuItemID(all, i));
+    }
+    EXPECT_EQ("위젯 추가하기", MenuText(all, 7));
+    DestroyMenu(tray);
+}
+
+namespace {
+
+// Records what the floating window composes.
+class CComposeLog : public IFloatingComposeWatcher {
+public:
+    void OnImageDrawn(int nID, int x, int y) override { images.push_back({nID, x, y}); }
+    void OnTextDrawn(LPCSTR pszText, const RECT&, COLORREF) override { texts.push_back(pszText); }
+    void OnComposed(const CLayeredBuffer&) override {}
+    bool Drew(int id, int x, int y) const
+    {
+        for (const auto& i : images)
+            if (i[0] == id && i[1] == x && i[2] == y) return true;
+        return false;
+    }
+    bool DrewId(int id) const
+    {
+        for (const auto& i : images)
+            if (i[0] == id) return true;
+        return false;
+    }
+    bool Wrote(const std::string& text) const
+    {
+        for (const auto& t : texts)
+            if (t == text) return true;
+        return false;
+    }
+    void Clear()
+    {
+        images.clear();
+        texts.clear();
+    }
+    std::vector<std::vector<int>> images;
+    std::vector<std::string> texts;
+};
+
+}  // namespace
+
+// What the main window tells the bar reaches the floating window.
+TEST_F(LauncherBarOnFakeShell, SignalConnectionLoginAndStatusReachTheFloatingWindow)
+{
+    Start();
+    CFloatingWnd* floating = bar->GetFloatingWnd();
+    ASSERT_NE(nullptr, floating);
+    CComposeLog log;
+    floating->SetComposeWatcher(&log);
+
+    bar->SetRssiLevel(3, TRUE);
+    EXPECT_TRUE(log.Drew(5035, 18, 13));
+    log.Clear();
+    bar->SetNetworkState(GetTickCount() - 3725 * 1000);
+    EXPECT_TRUE(log.Drew(5039, 26, 108));
+    EXPECT_TRUE(log.Wrote("01 : 02 : 05"));
+    // A layout refreshes the bar's own signal button only.
+    log.Clear();
+    bar->SetStatusText("네트워크 변경 실패");
+    EXPECT_EQ("네트워크 변경 실패", std::string((LPCSTR)floating->GetStatusText()));
+    EXPECT_TRUE(log.Drew(5038, 26, 108));
+    bar->ApplyLayout();
+    log.Clear();
+    floating->Compose();
+    EXPECT_TRUE(log.Drew(5038, 26, 108)) << "a layout wiped the status";
+
+    // Without a main window the flag is the state: nobody gets 5047.
+    log.Clear();
+    bar->SetLoginState(0, FALSE);
+    EXPECT_TRUE(log.Drew(5047, 201, 39));
+    log.Clear();
+    bar->SetLoginState(1, FALSE);
+    EXPECT_FALSE(log.DrewId(5047));
+    floating->SetComposeWatcher(nullptr);
+}
+
+// The floating window's rows: a right-click asks the owning panel for the
+// item's context menu, a click launches it there.
+TEST_F(LauncherBarOnFakeShell, RoutedCommandsReachTheOwningPanel)
+{
+    Start();
+    CWidgetLauncherDlg* strip = bar->GetWidgetStrip();
+    ASSERT_NE(nullptr, strip);
+    bar->RouteCommand(FLOAT_KIND_WIDGET, 2002, FALSE);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return strip->m_nMenuWidgetID == 2002; }, 5000));
+}
+
+namespace {
+
+void SendMouseAt(POINT pt, DWORD flags)
+{
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = (pt.x * 65536 + w - 1) / w;
+    in.mi.dy = (pt.y * 65536 + h - 1) / h;
+    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof(in));
+}
+
+POINT CursorNow()
+{
+    POINT pt = {};
+    GetCursorPos(&pt);
+    return pt;
+}
+
+bool WaitOnInputThread(const std::function<bool()>& done, DWORD timeoutMs = 15000)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(5);
+    }
+    return true;
+}
+
+HWND CaptureOf(DWORD dwThread)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(dwThread, &info) ? info.hwndCapture : nullptr;
+}
+
+HWND VisibleMenu()
+{
+    HWND menu = FindWindowA("#32768", nullptr);
+    return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+// Steps of synthetic input run on a second thread while the test thread,
+// which owns the windows, pumps (a press on the floating window runs the
+// system's move loop inside that thread's dispatch). Each step waits for
+// what it causes.
+class InputScript {
+public:
+    explicit InputScript(HWND hWnd) : m_hWnd(hWnd), m_dwThread(GetCurrentThreadId()) {}
+    void MoveTo(POINT pt)
+    {
+        Add([=] {
+            SendMouseAt(pt, 0);
+            return WaitOnInputThread([=] { return CursorNow().x == pt.x && CursorNow().y == pt.y; });
+        });
+    }
+    void LeftDown()
+    {
+        Add([=] {
+            SendMouseAt(CursorNow(), MOUSEEVENTF_LEFTDOWN);
+            return WaitOnInputThread([=] { return CaptureOf(m_dwThread) == m_hWnd; });
+        });
+    }
+    void DragBy(int dx)
+    {
+        Add([=] {
+            const POINT pt = CursorNow();
+            const RECT before = WindowRectOf(m_hWnd);
+            SendMouseAt({pt.x + dx, pt.y}, 0);
+            return WaitOnInputThread([=] { return WindowRectOf(m_hWnd).left == before.left + dx; });
+        });
+    }
+    void LeftUp()
+    {
+        Add([=] {
+            SendMouseAt(CursorNow(), MOUSEEVENTF_LEFTUP);
+            return WaitOnInputThread([=] { return CaptureOf(m_dwThread) != m_hWnd; });
+        });
+    }
+    // Dismisses the menu that shows (a menu that closed on its own before it
+    // was seen leaves nothing to do).
+    void DismissMenu()
+    {
+        Add([=] {
+            HWND menu = nullptr;
+            if (!WaitOnInputThread([&] { return (menu = VisibleMenu()) != nullptr; })) return true;
+            PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+            return WaitOnInputThread([] { return VisibleMenu() == nullptr; });
+        });
+    }
+    // The number of the step that did not see its effect, 0 when all did.
+    int Run()
+    {
+        std::atomic<int> result(-1);
+        std::thread input([&] {
+            int failed = 0;
+            for (size_t i = 0; i < m_steps.size() && !failed; ++i)
+                if (!m_steps[i]()) failed = (int)i + 1;
+            result = failed;
+        });
+        testsupport::PumpUntil([&] { return result.load() >= 0; }, 60000);
+        input.join();
+        m_steps.clear();
+        return result;
+    }
+
+private:
+    void Add(std::function<bool()> step) { m_steps.push_back(std::move(step)); }
+    HWND m_hWnd;
+    DWORD m_dwThread;
+    std::vector<std::function<bool()>> m_steps;
+};
+
+}  // namespace
+
+// Floating, the bar is the floating window: dragged and released 10 pixels
+// from the left edge it docks the bar there; a plain click there docks
+// nothing; a right-click on empty space opens the bar menu.
+TEST_F(LauncherBarOnFakeShell, FloatingWindowDocksTheBarWhenDraggedToAnEdge)
+{
+    testsupport::InstallExceptionGuard();
+    testsupport::ResetFatalExceptionCount();
+    Start();
+    bar->SetBarMode(BAR_FLOAT_HORZ, FALSE);
+    const HWND floating = bar->GetFloatingWnd()->GetSafeHwnd();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return IsWindowVisible(floating) != FALSE; }, 5000));
+    SetWindowPos(floating, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const RECT start = WindowRectOf(floating);
+    // Empty space of the window: no button, tab or row.
+    const POINT grab = {start.left + 100, start.top + 60};
+    {
+        InputScript script(floating);
+        script.MoveTo(grab);
+        script.LeftDown();
+        for (int i = 0; i < 5; ++i) script.DragBy((10 - grab.x) / 5);
+        script.LeftUp();
+        ASSERT_EQ(0, script.Run());
+    }
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return bar->GetBarMode() == 0x21u; }, 5000));
+    EXPECT_TRUE(IsWindowVisible(hWnd));
+    EXPECT_FALSE(IsWindowVisible(floating));
+    EXPECT_EQ(RectText({0, 0, w, GetSystemMetrics(SM_CYSCREEN)}), RectText(WindowRectOf(hWnd)));
+
+    // Floating again where it was left, with the cursor 10 pixels from the
+    // edge, over the window: a click there moves nothing and docks nothing.
+    bar->SetBarMode(BAR_FLOAT_HORZ, FALSE);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return IsWindowVisible(floating) != FALSE; }, 5000));
+    const RECT here = WindowRectOf(floating);
+    EXPECT_EQ(start.left + 10 - grab.x, here.left);
+    const POINT nearEdge = {10, here.top + 60};
+    ASSERT_TRUE(PtInRect(&here, nearEdge));
+    {
+        InputScript script(floating);
+        script.MoveTo(nearEdge);
+        script.LeftDown();
+        script.LeftUp();
+        ASSERT_EQ(0, script.Run());
+    }
+    // The hook's release message was posted while that release was taken
+    // in; a message posted now is handled after it.
+    testsupport::RecordingWindow marker;
+    PostMessageA(marker.Hwnd(), WM_USER, 0, 0);
+    ASSERT_TRUE(marker.WaitFor(WM_USER, 5000));
+    EXPECT_EQ(0x120u, bar->GetBarMode());
+    EXPECT_TRUE(IsWindowVisible(floating));
+    EXPECT_EQ(RectText(here), RectText(WindowRectOf(floating)));
+
+    // A right-click on empty space: the bar tracks its menu (written to its
+    // trace), which the input thread dismisses once it shows.
+    const int callsBefore = bar->Calls().GetSize();
+    {
+        InputScript script(floating);
+        script.DismissMenu();
+        PostMessageA(floating, WM_NCRBUTTONUP, HTCAPTION, MAKELPARAM(nearEdge.x, nearEdge.y));
+        ASSERT_EQ(0, script.Run());
+    }
+    bool tracked = false;
+    for (int i = callsBefore; i < bar->Calls().GetSize(); ++i)
+        tracked = tracked || std::string((LPCSTR)bar->Calls()[i]) == "BarMenuTracked";
+    EXPECT_TRUE(tracked);
+    EXPECT_EQ(0x120u, bar->GetBarMode());
+    EXPECT_EQ(0, testsupport::FatalExceptionCount());
+}
+
+// A file dropped on the bar's quick-run panel becomes a button there, its
+// shortcut lands in the program folder's QuickRun, and the floating window
+// draws its rows from the same icons.
+TEST_F(LauncherBarOnFakeShell, FilesDroppedOnTheBarBecomeQuickRunButtons)
+{
+    const std::string quickRun = testsupport::BinDir() + "\\QuickRun";
+    CreateDirectoryA(quickRun.c_str(), nullptr);
+    const std::string file = testsupport::ScratchDir("bar-drop") + "\\report.txt";
+    ASSERT_TRUE(testsupport::WriteFileText(file, "x"));
+    DeleteFileA((quickRun + "\\report.lnk").c_str());
+    Start();
+    CQuickRunPanelDlg* panel = bar->GetQuickRunPanel();
+    ASSERT_NE(nullptr, panel);
+    EXPECT_TRUE(GetWindowLongA(panel->GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+
+    HGLOBAL hDrop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + file.size() + 2);
+    BYTE* bytes = (BYTE*)GlobalLock(hDrop);
+    ((DROPFILES*)bytes)->pFiles = sizeof(DROPFILES);
+    memcpy(bytes + sizeof(DROPFILES), file.c_str(), file.size());
+    GlobalUnlock(hDrop);
+    SendMessageA(panel->GetSafeHwnd(), WM_DROPFILES, (WPARAM)hDrop, 0);
+
+    HWND button = GetDlgItem(panel->GetSafeHwnd(), 1001);
+    ASSERT_NE(nullptr, button);
+    EXPECT_TRUE(IsWindowVisible(button));
+    EXPECT_TRUE(testsupport::FileExists(quickRun + "\\report.lnk"));
+    EXPECT_EQ((HIMAGELIST)panel->m_imageList, bar->GetQuickRunImages());
+    EXPECT_NE(nullptr, bar->GetQuickRunImages());
+    bar->DestroyBar();
+    DeleteFileA((quickRun + "\\report.lnk").c_str());
+    RemoveDirectoryA(quickRun.c_str());
 }

@@ -8,10 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "ContainerProtocol.h"
+#include "FloatingWnd.h"
+#include "WidgetLauncherDlg.h"
+
+#include <tlhelp32.h>
 #include "LauncherDlg.h"
 #include "LauncherHarness.h"
 #include "LauncherSettings.h"
 #include "LoginTestUtil.h"
+#include "DesktopInput.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -66,14 +71,85 @@ std::vector<HWND> TrayIcons()
     return icons;
 }
 
-// The service panel: the bar's child that holds the service buttons.
-HWND ServicePanelOf(HWND bar)
+// The bar's panel (a direct child) that has a control of that id.
+HWND PanelWith(HWND bar, int nControl, int nNotControl = 0)
 {
     std::vector<HWND> children;
     EnumChildWindows(bar, CollectChild, (LPARAM)&children);
     for (HWND h : children)
-        if (GetParent(h) == bar && GetDlgItem(h, 3001)) return h;
+        if (GetParent(h) == bar && GetDlgItem(h, nControl) && !(nNotControl && GetDlgItem(h, nNotControl))) return h;
     return nullptr;
+}
+
+// The service panel holds the service buttons, the strip its show button
+// 105 beside the more button 104 that all three have.
+HWND ServicePanelOf(HWND bar)
+{
+    return PanelWith(bar, 3001);
+}
+HWND StripOf(HWND bar)
+{
+    return PanelWith(bar, IDC_WIDGET_SHOW);
+}
+HWND QuickRunPanelOf(HWND bar)
+{
+    std::vector<HWND> children;
+    EnumChildWindows(bar, CollectChild, (LPARAM)&children);
+    for (HWND h : children)
+        if (GetParent(h) == bar && GetDlgItem(h, 104) && !GetDlgItem(h, IDC_WIDGET_SHOW) && h != ServicePanelOf(bar))
+            return h;
+    return nullptr;
+}
+
+RECT RectIn(HWND bar, HWND child)
+{
+    RECT rc = {};
+    GetWindowRect(child, &rc);
+    MapWindowPoints(nullptr, bar, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+}
+
+// The launcher's children of that program, by process id.
+std::vector<DWORD> ChildProcesses(DWORD parent, const char* exe)
+{
+    std::vector<DWORD> pids;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return pids;
+    PROCESSENTRY32 pe = {};
+    pe.dwSize = sizeof(pe);
+    for (BOOL ok = Process32First(snap, &pe); ok; ok = Process32Next(snap, &pe))
+        if (pe.th32ParentProcessID == parent && _stricmp(pe.szExeFile, exe) == 0) pids.push_back(pe.th32ProcessID);
+    CloseHandle(snap);
+    return pids;
+}
+
+// A visible top-level window of the process that is neither of the two given.
+struct OtherWindowArgs {
+    DWORD pid;
+    HWND not1, not2, found;
+};
+
+BOOL CALLBACK FindOtherWindow(HWND h, LPARAM l)
+{
+    OtherWindowArgs* a = reinterpret_cast<OtherWindowArgs*>(l);
+    DWORD p = 0;
+    GetWindowThreadProcessId(h, &p);
+    if (p != a->pid || h == a->not1 || h == a->not2 || !IsWindowVisible(h)) return TRUE;
+    a->found = h;
+    return FALSE;
+}
+
+HWND OtherVisibleWindow(DWORD pid, HWND not1, HWND not2)
+{
+    OtherWindowArgs args = {pid, not1, not2, nullptr};
+    EnumWindows(FindOtherWindow, (LPARAM)&args);
+    return args.found;
+}
+
+HWND VisibleMenuWindow()
+{
+    HWND menu = FindWindowA("#32768", nullptr);
+    return menu && IsWindowVisible(menu) ? menu : nullptr;
 }
 
 // One real container, started from the program folder as the strip does.
@@ -117,7 +193,8 @@ public:
     }
 
 private:
-    static constexpr const char* kNames[] = {"DeskBar", "Hide", "AppWidth", "AppHeight"};
+    static constexpr const char* kNames[] = {"DeskBar",     "Hide",         "AppWidth",  "AppHeight",
+                                             "WidgetWidth", "WidgetHeight", "ExecWidth", "ExecHeight"};
     struct Saved {
         const char* name;
         DWORD type = 0;
@@ -128,23 +205,29 @@ private:
 
 class LauncherWiring : public ::testing::Test {
 protected:
-    explicit LauncherWiring() : m_appList(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_APP_LIST) {}
+    explicit LauncherWiring()
+        : m_appList(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_APP_LIST),
+          m_widgetList(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_WIDGET_LIST),
+          m_execList(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_EXEC_LIST)
+    {
+    }
 
     void SetUp() override
     {
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         m_scratch.reset(new Scratch("wiring-" + name));
         m_fatal = m_scratch->Path("fatal.log");
-        BeforeStart();
         SetEnvironmentVariableA("PERCHBOX_LOG", "1");
         EmptyExecutingDir();
-        // Docked at the top, shown, the service panel at its own lengths.
+        // Docked at the top, shown, the panels at their own lengths; the
+        // strip with the table's six widgets (first run), no quick-run item.
         testsupport::RegWriteDword(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "DeskBar", 0x22);
         testsupport::RegWriteDword(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "Hide", 0);
-        testsupport::RegWriteDword(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "AppWidth", 0);
-        testsupport::RegWriteDword(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "AppHeight", 0);
+        for (const char* size : {"AppWidth", "AppHeight", "WidgetWidth", "WidgetHeight", "ExecWidth", "ExecHeight"})
+            testsupport::RegWriteDword(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, size, 0);
         CLauncherSettings::WriteAppEntry(1, "Deskreach", "", "");
         CLauncherSettings::WriteAppEntry(2, "Slatewall", "", "");
+        BeforeStart();
         m_traceMsg = RegisterWindowMessageA(LAUNCHER_TRACE_MENU_MSG_NAME);
 
         ASSERT_TRUE(m_manager.Start(m_scratch->ManagerLog()));
@@ -222,6 +305,8 @@ protected:
     std::string FatalLog() const { return ReadFileText(m_fatal); }
 
     testsupport::ScopedRegistryTree m_appList;
+    testsupport::ScopedRegistryTree m_widgetList;
+    testsupport::ScopedRegistryTree m_execList;
     SavedManagerValues m_saved;
     std::unique_ptr<Scratch> m_scratch;
     std::string m_fatal;
@@ -478,5 +563,282 @@ TEST_F(LauncherWiring, ServicePanelSitsOnTheBarAndStartsItsServices)
     EXPECT_TRUE(WaitForLine(browserDir + "\\browser.log", "argc=1", kWaitMs));
     EXPECT_TRUE(WaitForLine(browserDir + "\\browser.log", "argv[1]=http://", kWaitMs));
     EXPECT_TRUE(HasLine(browserDir + "\\browser.log", "slatewall")) << ReadFileText(browserDir + "\\browser.log");
+    EXPECT_EQ("", FatalLog());
+}
+
+namespace {
+
+const char kFrame[] = "액자위젯";
+const char kFrameStart[] = "start cmd=name:액자위젯/id:{70888FF4-09C8-475e-99C5-4E2DCA1CB153}/myid:";
+const char kClockStart[] = "start cmd=name:시계위젯/id:{0CDCF144-A357-4442-8728-1CB861C0CAD3}/myid:";
+
+// The bar with its three panels; the strip wide enough for its six widgets
+// and, with seedQuickRun, a few quick-run items from the settings.
+class LauncherPanels : public LauncherWiring {
+protected:
+    void BeforeStart() override
+    {
+        testsupport::RegWriteDword(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "WidgetWidth", 360);
+        if (!m_bSeedQuickRun) return;
+        const char* items[] = {"C:\\windows\\notepad.exe", "C:\\windows\\regedit.exe",
+                               "C:\\windows\\system32\\winver.exe"};
+        int n = 0;
+        for (const char* item : items) CLauncherSettings::WriteExecEntry(++n, item);
+    }
+    // The pid of the container whose start line has that text, 0 while none.
+    int PidOfStart(const std::string& start) const
+    {
+        for (const std::string& line : ReadLines(PerchboxLog())) {
+            const size_t at = line.find(start);
+            if (at == std::string::npos || line.compare(0, 4, "pid=") != 0) continue;
+            return atoi(line.c_str() + 4);
+        }
+        return 0;
+    }
+    size_t CountStarts(const std::string& start) const
+    {
+        size_t n = 0;
+        for (const std::string& line : ReadLines(PerchboxLog()))
+            if (line.find(start) != std::string::npos) ++n;
+        return n;
+    }
+    // The widget window a container logged when it started.
+    HWND LoggedWidgetWindow(int pid) const
+    {
+        const std::string prefix = "pid=" + std::to_string(pid) + " widget name=";
+        for (const std::string& line : ReadLines(PerchboxLog())) {
+            if (line.compare(0, prefix.size(), prefix) != 0) continue;
+            const size_t at = line.find(" hwnd=");
+            if (at != std::string::npos) return reinterpret_cast<HWND>((UINT_PTR)strtoul(line.c_str() + at + 6, nullptr, 10));
+        }
+        return nullptr;
+    }
+    HWND Strip() const { return StripOf(m_bar); }
+    HWND WidgetButton(int id) const { return GetDlgItem(Strip(), id); }
+
+    bool m_bSeedQuickRun = false;
+};
+
+class LauncherPanelsWithQuickRun : public LauncherPanels {
+protected:
+    LauncherPanelsWithQuickRun() { m_bSeedQuickRun = true; }
+};
+
+}  // namespace
+
+// A widget button starts its container with the widget's name, its table
+// GUID and the user id; a second click while that start is under way starts
+// nothing more, and a click while it runs brings it back instead.
+TEST_F(LauncherPanels, WidgetButtonStartsItsContainerOnceAndThenActivatesIt)
+{
+    ASSERT_NE(nullptr, Strip());
+    ASSERT_NE(nullptr, WidgetButton(2001));
+    SetForegroundWindow(m_bar);
+    logintest::ClickControl(Strip(), 2001);
+    logintest::ClickControl(Strip(), 2001);
+    int pid = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (pid = PidOfStart(kFrameStart)) != 0; }, kStartMs)) << ReadFileText(PerchboxLog());
+    ASSERT_TRUE(WaitForLog(pid, "count=1"));
+    EXPECT_EQ(std::string(kFrame) + "=3001", RunningList());
+
+    // Hidden, then a click on its button shows it again.
+    HWND widget = FindProcessWindow((DWORD)pid, nullptr, kFrame);
+    ASSERT_NE(nullptr, widget);
+    PostMessageA(m_bar, WM_COMMAND, IDM_LAUNCHER_HIDE_WIDGETS, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(widget); }, kWaitMs));
+    logintest::ClickControl(Strip(), 2001);
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(widget) != FALSE; }, kWaitMs));
+
+    // Another widget after those clicks: each start is made at its click, so
+    // by the time this one runs every container those clicks made exists.
+    logintest::ClickControl(Strip(), 2002);
+    int clock = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (clock = PidOfStart(kClockStart)) != 0; }, kStartMs));
+    ASSERT_TRUE(WaitForLog(clock, "count=1"));
+    EXPECT_EQ(2u, ChildProcesses(m_launcher.Pid(), CONTAINER_PROGRAM_NAME).size());
+    EXPECT_EQ(1u, CountStarts(kFrameStart));
+
+    // The signal button is the strip's "XCM위젯" button: that widget needs a
+    // login to start, so one that runs already is brought back.
+    Container& xcm = StartContainer("XCM위젯");
+    ASSERT_TRUE(WaitForLog(xcm.Pid(), "count=1"));
+    HWND xcmWidget = LoggedWidgetWindow(xcm.Pid());
+    ASSERT_NE(nullptr, xcmWidget);
+    PostMessageA(m_bar, WM_COMMAND, IDM_LAUNCHER_HIDE_WIDGETS, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(xcmWidget); }, kWaitMs));
+    PostMessageA(m_bar, WM_COMMAND, IDC_BAR_XCM_WIDGET, 0);
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(xcmWidget) != FALSE; }, kWaitMs));
+    EXPECT_FALSE(IsWindowVisible(widget));
+
+    // A widget item of the tray's "전체 위젯 보기" reaches the bar as the
+    // strip's id, which the bar hands to the strip.
+    PostMessageA(m_bar, WM_COMMAND, 2005, 0);
+    EXPECT_TRUE(PumpUntil([&] { return PidOfStart("start cmd=name:검색위젯/id:{8AA44462") != 0; }, kStartMs));
+    EXPECT_EQ("", FatalLog());
+}
+
+// The count every container of a name hears is the strip's: an ended report
+// of an id nobody knows still lowers it and tells the others; closing by name
+// closes them all and tells no count of its own.
+TEST_F(LauncherPanels, StripCountsReachEveryContainerOfTheName)
+{
+    Container& a = StartContainer(kClock);
+    ASSERT_TRUE(WaitForLog(a.Pid(), "count=1"));
+    Container& b = StartContainer(kClock);
+    ASSERT_TRUE(WaitForLog(b.Pid(), "count=2"));
+    ASSERT_TRUE(WaitForLog(a.Pid(), "count=2"));
+
+    RUNNING_WIDGET_INFO ghost = {};
+    ghost.nWidgetID = 987654;
+    ghost.hWidgetWnd = WindowToField(a.Widget());
+    ghost.hContainerWnd = WindowToField(a.Window());
+    strcpy(ghost.szWidgetName, kClock);
+    EXPECT_EQ(1, SendCopyData(m_bar, a.Window(), CONTAINER_REPORT_ENDED, &ghost, sizeof(ghost)));
+    EXPECT_TRUE(PumpUntil([&] { return CountLog(a.Pid(), "count=1 ") == 2 && CountLog(b.Pid(), "count=1 ") == 1; },
+                          kWaitMs));
+    // The registry still has both.
+    EXPECT_EQ(std::string(kClock) + "=3001|" + kClock + "=3002", RunningList());
+
+    const size_t onesA = CountLog(a.Pid(), "count=1 "), onesB = CountLog(b.Pid(), "count=1 ");
+    EXPECT_EQ(1, SendCopyData(m_bar, a.Window(), CONTAINER_REPORT_CLOSE_NAME, kClock, (DWORD)strlen(kClock) + 1));
+    EXPECT_TRUE(a.WaitForEnd(kWaitMs));
+    EXPECT_TRUE(b.WaitForEnd(kWaitMs));
+    EXPECT_TRUE(WaitForRunningList("비어있음=0")) << RunningList();
+    // Their own ended reports count down from 1; the close told nobody 1 again.
+    EXPECT_EQ(onesA, CountLog(a.Pid(), "count=1 "));
+    EXPECT_EQ(onesB, CountLog(b.Pid(), "count=1 "));
+    EXPECT_EQ(0u, CountLog(a.Pid(), "count=-"));
+    EXPECT_EQ("", FatalLog());
+}
+
+// The bar at the top with the six widget buttons; the menus over the strip;
+// a widget button's own context menu (not the bar's); a drag that starts on
+// a panel's background docks the bar; floating, the floating window stands
+// in for the bar.
+TEST_F(LauncherPanels, StripOnTheBarWithItsMenusAndDrags)
+{
+    HWND strip = Strip();
+    ASSERT_NE(nullptr, strip);
+    const RECT rcService = RectIn(m_bar, ServicePanelOf(m_bar));
+    const RECT rcStrip = RectIn(m_bar, strip);
+    EXPECT_EQ(rcService.right, rcStrip.left);
+    EXPECT_EQ(360, rcStrip.right - rcStrip.left);
+    for (int id = 2001; id <= 2006; ++id) EXPECT_TRUE(IsWindowVisible(WidgetButton(id))) << id;
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(strip, IDC_WIDGET_MORE)));
+    PumpUntil([] { return false; }, 300);  // let the bar finish painting for the picture
+    testsupport::SaveWindowBitmap(m_bar, "bar-top-strip.png");
+
+    RECT rc = {};
+    GetWindowRect(strip, &rc);
+    const std::string over = Menu(false, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+    EXPECT_EQ(0u, over.find("위젯 관리=32783|빠른 실행에 아이콘 추가하기=32784|-|바 형태로 보기[")) << over;
+    EXPECT_NE(std::string::npos, over.find("]|플로팅 형태로 보기=32776|-|")) << over;
+
+    // A right-click on a widget button: its own menu, and no bar menu before it.
+    HWND button = WidgetButton(2002);
+    PostMessageA(button, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
+    PostMessageA(button, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
+    HWND popup = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (popup = OtherVisibleWindow(m_launcher.Pid(), m_bar, nullptr)) != nullptr; },
+                          kWaitMs));
+    EXPECT_EQ(nullptr, VisibleMenuWindow());
+    RECT rcButton = {}, rcPopup = {};
+    GetWindowRect(button, &rcButton);
+    GetWindowRect(popup, &rcPopup);
+    PumpUntil([] { return false; }, 200);
+    // The picture: the strip and the menu below it.
+    testsupport::SaveWindowBitmap(popup, "strip-context-menu.png");
+    PostMessageA(popup, WM_CLOSE, 0, 0);
+    PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    PumpUntil([&] { return !IsWindowVisible(popup); }, kWaitMs);
+
+    // A press on the quick-run panel's background drags the bar to the left.
+    HWND quick = QuickRunPanelOf(m_bar);
+    ASSERT_NE(nullptr, quick);
+    RECT rcQuick = {};
+    GetWindowRect(quick, &rcQuick);
+    const POINT from = {rcQuick.left + 20, (rcQuick.top + rcQuick.bottom) / 2};
+    ASSERT_EQ(quick, WindowFromPoint(from));
+    const int cy = GetSystemMetrics(SM_CYSCREEN);
+    testsupport::MoveCursor(from);
+    testsupport::SendMouse(MOUSEEVENTF_LEFTDOWN);
+    // The panel handed the press on: the bar holds the mouse for its drag.
+    const DWORD barThread = GetWindowThreadProcessId(m_bar, nullptr);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof(info);
+            return GetGUIThreadInfo(barThread, &info) && info.hwndCapture == m_bar;
+        },
+        kWaitMs));
+    for (int i = 1; i <= 4; ++i)
+        testsupport::MoveCursor({from.x + (40 - from.x) * i / 4, from.y + (cy / 2 - from.y) * i / 4}, 50);
+    testsupport::SendMouse(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            RECT r = {};
+            GetWindowRect(m_bar, &r);
+            return r.left == 0 && r.top == 0 && r.bottom == cy && r.right < 100;
+        },
+        kWaitMs))
+        << testsupport::RectText(testsupport::WindowRectOf(m_bar));
+
+    // Floating: the bar hides and the floating window shows.
+    PostMessageA(m_bar, WM_COMMAND, IDM_LAUNCHER_FLOAT_HORZ, 0);
+    HWND floating = nullptr;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            floating = FindProcessWindow(m_launcher.Pid(), nullptr, "Tarvo NAVREL Launcher ");
+            return floating && IsWindowVisible(floating) && !IsWindowVisible(m_bar);
+        },
+        kWaitMs));
+    PostMessageA(m_bar, WM_COMMAND, IDM_LAUNCHER_DOCK_TOP, 0);
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(m_bar) && floating && !IsWindowVisible(floating); }, kWaitMs));
+    EXPECT_EQ("", FatalLog());
+}
+
+// All three panels on the bar, the quick-run items from the settings.
+TEST_F(LauncherPanelsWithQuickRun, BarAtTheTopWithServicesWidgetsAndQuickRunItems)
+{
+    HWND quick = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (quick = QuickRunPanelOf(m_bar)) != nullptr && IsWindowVisible(quick); },
+                          kWaitMs));
+    const RECT rcStrip = RectIn(m_bar, Strip());
+    const RECT rcQuick = RectIn(m_bar, quick);
+    EXPECT_EQ(rcStrip.right, rcQuick.left);
+    RECT rcBar = {};
+    GetWindowRect(m_bar, &rcBar);
+    // To the fixed part at the bar's end: 140 services, 360 strip, 305 fixed.
+    EXPECT_EQ((rcBar.right - rcBar.left) - 140 - 360 - 305, rcQuick.right - rcQuick.left);
+    for (int id = 1001; id <= 1003; ++id) EXPECT_TRUE(IsWindowVisible(GetDlgItem(quick, id))) << id;
+    PumpUntil([] { return false; }, 300);  // let the bar finish painting for the picture
+    testsupport::SaveWindowBitmap(m_bar, "bar-top-full.png");
+    EXPECT_EQ("", FatalLog());
+}
+
+// The browser button runs the browser that the browser's setup key names,
+// with no argument; without that key's path it runs nothing.
+TEST_F(LauncherWiring, BrowserButtonRunsTheBrowserOfTheSetupKeyAndNothingWithoutOne)
+{
+    const char kSetupKey[] = "SOFTWARE\\Microsoft\\IE Setup\\Setup";
+    testsupport::ScopedRegistryTree browserKey(HKEY_LOCAL_MACHINE, kSetupKey);
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSetupKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueA(key, "Path");
+        RegCloseKey(key);
+    }
+    PostMessageA(m_bar, WM_COMMAND, IDC_BAR_BROWSER, 0);
+
+    const std::string browserDir = testsupport::ScratchDir("wiring-browser-button");
+    DeleteFileA((browserDir + "\\browser.log").c_str());
+    ASSERT_TRUE(CopyFileA((testsupport::BinDir() + "\\RecordingBrowser.exe").c_str(),
+                          (browserDir + "\\iexplore.exe").c_str(), FALSE));
+    testsupport::RegWriteString(HKEY_LOCAL_MACHINE, kSetupKey, "Path", browserDir);
+    PostMessageA(m_bar, WM_COMMAND, IDC_BAR_BROWSER, 0);
+    EXPECT_TRUE(WaitForLine(browserDir + "\\browser.log", "argc=0", kWaitMs));
+    size_t runs = 0;
+    for (const std::string& line : ReadLines(browserDir + "\\browser.log"))
+        if (line.compare(0, 5, "argc=") == 0) ++runs;
+    EXPECT_EQ(1u, runs);
     EXPECT_EQ("", FatalLog());
 }
