@@ -1,6 +1,8 @@
 #include "LauncherDlg.h"
 
+#include "BrowserStarter.h"
 #include "BufferedPaint.h"
+#include "ConfirmedSettings.h"
 #include "ImageResource.h"
 #include "LauncherRes.h"
 #include "LauncherSettings.h"
@@ -8,6 +10,10 @@
 #include "MainDlg.h"
 #include "Pictova.h"
 #include "PopupMessageDlg.h"
+#include "PortalClient.h"
+#include "PortalPageOpener.h"
+#include "QuickRunList.h"
+#include "ServiceList.h"
 #include "SystemLookup.h"
 #include "TellholdClient.h"
 #include "UpdateCheck.h"
@@ -434,7 +440,7 @@ BOOL CLauncherDlg::DestroyWindow()
         delete m_pQuickRunPanel;
         m_pQuickRunPanel = nullptr;
     }
-    // The backdrop goes here once it exists.
+    CWidgetBackdropDlg::Destroy(m_pBackdrop);
     // Its end empties ExecutingWidgets, then tells the widgets the launcher
     // is closing: what they save then is what the next start restarts.
     delete m_pWidgetManager;
@@ -1058,7 +1064,8 @@ void CLauncherDlg::OnBarMenuCommand(UINT nID)
         // A panel changed its list (a delete, a drag-out): while the bar
         // floats, the floating window's open page is reloaded here.
         if (IsFloating() && m_pFloatingWnd && m_pFloatingWnd->GetSafeHwnd()) {
-            // (the floating window's page reload goes here)
+            m_pFloatingWnd->ReloadListPage(1);
+            m_pFloatingWnd->SetFocus();
         }
         break;
     case IDM_LAUNCHER_LOGOUT:
@@ -1070,8 +1077,11 @@ void CLauncherDlg::OnBarMenuCommand(UINT nID)
     case IDM_LAUNCHER_CLOSE:
         PostMessage(WM_COMMAND, IDC_BAR_HIDE, 0);
         break;
+    case IDM_LAUNCHER_SETTINGS:
+        OnSettingsCommand();
+        break;
     default:
-        break;  // the settings, guide and the other panels' commands join later
+        break;  // the guide joins with its dialog
     }
 }
 
@@ -1101,8 +1111,11 @@ void CLauncherDlg::OnTrayCommand(UINT nID)
         // The question's Yes; like the question, only while an update waits.
         if (IsUpdateOffered() && m_pMain) m_pMain->VersionUpdate(1);
         break;
+    case IDM_LAUNCHER_BACKDROP:
+        CWidgetBackdropDlg::Show(this, m_pBackdrop);
+        break;
     default:
-        break;  // the backdrop joins later
+        break;
     }
 }
 
@@ -1144,7 +1157,7 @@ void CLauncherDlg::CloseWidgetsByName(LPCSTR pszName)
 
 BOOL CLauncherDlg::IsBackdropShown()
 {
-    return FALSE;  // the widget backdrop joins later; until then none is shown
+    return m_pBackdrop != nullptr;
 }
 
 void CLauncherDlg::RouteCommand(int nKind, int nCommandID, BOOL bLaunch)
@@ -1366,8 +1379,7 @@ LRESULT CLauncherDlg::OnPerchbox(WPARAM wParam, LPARAM lParam)
         int nStatus = 0;
         if (m_pMain) m_pMain->GetLoginStatus(strId, nStatus);
         m_pWidgetManager->BroadcastLoginState(nStatus != 0);
-        // The usage request of a started connection-status widget goes here
-        // once the floating window takes the reply.
+        if (strName.CompareNoCase(kXcmWidgetName) == 0) RequestXcmUsage();
         break;
     }
     case CONTAINER_REPORT_ENDED: {
@@ -1434,8 +1446,11 @@ void CLauncherDlg::OnBarButton(UINT nID)
     case IDC_BAR_HIDE:
         OnHideBar();
         break;
+    case IDC_BAR_PORTAL:
+        CPortalPageOpener().Open();
+        break;
     default:
-        break;  // the portal page joins with the browser seam
+        break;
     }
 }
 
@@ -1450,9 +1465,38 @@ void CLauncherDlg::OnXcmWidgetButton()
 
 void CLauncherDlg::OnBrowserButton()
 {
-    const char* pszPath = FindInternetExplorer();
-    if (!pszPath || !*pszPath) return;
-    ShellExecuteA(m_hWnd, "open", pszPath, nullptr, nullptr, SW_SHOW);
+    CBrowserStarter::Start();
+}
+
+void CLauncherDlg::OnSettingsCommand()
+{
+    // The settings dialog is not part of this build yet, so nothing is
+    // confirmed; once it is, its OK ends here.
+    const INT_PTR nResult = IDCANCEL;
+    if (nResult != IDOK) return;
+    CConfirmedSettings::Apply(this, CLauncherSettings::Instance());
+}
+
+void CLauncherDlg::RequestXcmUsage()
+{
+    // Another connection-status widget wants the plan's usage: the floating
+    // window takes the reply, so without it nobody would read one.
+    if (!m_pFloatingWnd || !m_pFloatingWnd->GetSafeHwnd()) return;
+    const BOOL bStarted = CPortalClient().RequestXcmUsage(m_pFloatingWnd->GetSafeHwnd());
+    CTellholdClient::Log("CFloatingWnd", kSource, __LINE__, "RequestXCM:%d", "", bStarted ? 1 : 0);
+}
+
+const CServiceList* CLauncherDlg::GetServiceList() const { return CServiceList::PeekInstance(); }
+
+const CWidgetButtonList* CLauncherDlg::GetWidgetButtonList() const { return CWidgetButtonList::PeekInstance(); }
+
+const CQuickRunList* CLauncherDlg::GetQuickRunList() const { return CQuickRunList::PeekInstance(); }
+
+CWnd* CLauncherDlg::GetBackdropFloatingWnd() { return m_pFloatingWnd; }
+
+CWnd* CLauncherDlg::RouteBackdropClick(int x, int y, int* pnItem)
+{
+    return CWidgetBackdropDlg::RouteClick(x, y, pnItem, m_pWidgetStrip, m_pFloatingWnd);
 }
 
 void CLauncherDlg::OnClose()

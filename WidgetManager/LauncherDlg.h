@@ -15,6 +15,7 @@
 #include "QuickRunPanelDlg.h"
 #include "ServicePanelDlg.h"
 #include "SystemTray.h"
+#include "WidgetBackdropDlg.h"
 #include "WidgetLauncherDlg.h"
 
 #include <vector>
@@ -66,6 +67,7 @@ class CQuickRunPanelDlg;
 #define IDM_LAUNCHER_AUTOHIDE 32775
 #define IDM_LAUNCHER_FLOAT_VERT 32777
 #define IDM_LAUNCHER_TOPMOST 32778
+#define IDM_LAUNCHER_SETTINGS 32780
 #define IDM_LAUNCHER_SERVICES 32782
 #define IDM_LAUNCHER_WIDGETS 32783
 #define IDM_LAUNCHER_QUICKRUN_ADD 32784
@@ -112,7 +114,8 @@ class CLauncherDlg : public CAppBarDlg,
                      public IServicePanelHost,
                      public IWidgetStripHost,
                      public ITrayOwner,
-                     public IFloatingOwner {
+                     public IFloatingOwner,
+                     public IWidgetBackdropOwner {
 public:
     enum { IDD = 103 };
 
@@ -152,6 +155,15 @@ public:
     void RouteCommand(int nKind, int nCommandID, BOOL bLaunch) override;
     HIMAGELIST GetQuickRunImages() const override;
     int GetLoginStatus() const override;
+    const CServiceList* GetServiceList() const override;
+    const CWidgetButtonList* GetWidgetButtonList() const override;
+    const CQuickRunList* GetQuickRunList() const override;
+    CWidgetManager* GetWidgetRegistry() const override { return m_pWidgetManager; }
+
+    // IWidgetBackdropOwner (the host window and the registry are the panels').
+    CWnd* GetBackdropFloatingWnd() override;
+    CWnd* RouteBackdropClick(int x, int y, int* pnItem) override;
+    void OnBackdropClosed(CWidgetBackdropDlg*) override { m_pBackdrop = nullptr; }
 
     // ITrayOwner.
     void FillWidgetMenu(int nKind, HMENU hMenu, int nArg) override;
@@ -246,6 +258,8 @@ protected:
     int PlacePanel(CWnd* pPanel, BOOL bHorizontal, int nStart, int nLength, int nThickness);
     void RedrawPanels();
     void OnBrowserButton();
+    void OnSettingsCommand();
+    void RequestXcmUsage();
     void OnXcmWidgetButton();
     // The registry's count of running widgets of that name.
     int RunningCountOf(LPCSTR pszName) const;

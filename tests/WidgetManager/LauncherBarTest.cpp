@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <mutex>
 #include <vector>
 
 using testsupport::MoveCursor;
@@ -577,35 +578,59 @@ TEST_F(LauncherBarOnFakeShell, MenusFollowThePanelUnderTheCursorAndListTheStrips
 
 namespace {
 
-// Records what the floating window composes.
+// Records what the floating window composes, on whichever thread composes
+// (a connected window's clock composes on its own thread).
 class CComposeLog : public IFloatingComposeWatcher {
 public:
-    void OnImageDrawn(int nID, int x, int y) override { images.push_back({nID, x, y}); }
-    void OnTextDrawn(LPCSTR pszText, const RECT&, COLORREF) override { texts.push_back(pszText); }
+    void OnImageDrawn(int nID, int x, int y) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        images.push_back({nID, x, y});
+    }
+    void OnTextDrawn(LPCSTR pszText, const RECT&, COLORREF) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        texts.push_back(pszText);
+    }
     void OnComposed(const CLayeredBuffer&) override {}
     bool Drew(int id, int x, int y) const
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
         for (const auto& i : images)
             if (i[0] == id && i[1] == x && i[2] == y) return true;
         return false;
     }
     bool DrewId(int id) const
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
         for (const auto& i : images)
             if (i[0] == id) return true;
         return false;
     }
     bool Wrote(const std::string& text) const
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
         for (const auto& t : texts)
             if (t == text) return true;
         return false;
     }
+    // A text that begins so (the clock's seconds may have moved on).
+    bool WroteStart(const std::string& start) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& t : texts)
+            if (t.compare(0, start.size(), start) == 0) return true;
+        return false;
+    }
     void Clear()
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
         images.clear();
         texts.clear();
     }
+
+private:
+    mutable std::mutex m_mutex;
     std::vector<std::vector<int>> images;
     std::vector<std::string> texts;
 };
@@ -625,8 +650,8 @@ TEST_F(LauncherBarOnFakeShell, SignalConnectionLoginAndStatusReachTheFloatingWin
     EXPECT_TRUE(log.Drew(5035, 18, 13));
     log.Clear();
     bar->SetNetworkState(GetTickCount() - 3725 * 1000);
-    EXPECT_TRUE(log.Drew(5039, 26, 108));
-    EXPECT_TRUE(log.Wrote("01 : 02 : 05"));
+    // The clock's first beat composes at once, on the clock's thread.
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return log.Drew(5039, 26, 108) && log.WroteStart("01 : 02 : 0"); }, 5000));
     // A layout refreshes the bar's own signal button only.
     log.Clear();
     bar->SetStatusText("네트워크 변경 실패");

@@ -256,7 +256,7 @@ TEST_F(LoginFlowTest, CookieFromTheManagerLogsInWithoutADialog)
     Start("");
     ASSERT_TRUE(WaitForLoginEvent(30000));
     EXPECT_TRUE(BarLogin("SetLoginState 1 1", 5000));
-    std::vector<std::string> bodies = portal.Bodies();
+    std::vector<std::string> bodies = portal.LoginBodies();
     ASSERT_EQ(1u, bodies.size());
     EXPECT_EQ("PULL_REQ_LOGIN", ElementText(bodies[0], "MsgType"));
     EXPECT_EQ("qelvorn", ElementText(bodies[0], "Id"));
@@ -278,7 +278,7 @@ TEST_F(LoginFlowTest, NetworkOnlyWithoutACookieStaysLoggedOutAndEndsTheAttempt)
     EXPECT_TRUE(HasLine(scratch.ManagerLog(), "GETAUTH"));
     // A request, had one gone out, would be at the portal before the attempt's end.
     EXPECT_TRUE(BarLogin("SetLoginState 0 0", 5000));
-    EXPECT_TRUE(portal.Bodies().empty());
+    EXPECT_TRUE(portal.LoginBodies().empty());
     EXPECT_FALSE(HasLine(scratch.BarTrace(), "SetLoginState 1"));
     EXPECT_TRUE(DialogsWith(launcher.Pid(), IDC_LOGIN_ID).empty());
     EXPECT_TRUE(DialogsWith(launcher.Pid(), IDC_POPUP_TEXT).empty());
@@ -293,7 +293,7 @@ TEST_F(LoginFlowTest, SavedAccountLogsInAutomatically)
     Start("mcookie:");
     ASSERT_TRUE(WaitForLoginEvent(30000));
     EXPECT_TRUE(BarLogin("SetLoginState 1 1", 5000));
-    std::vector<std::string> bodies = portal.Bodies();
+    std::vector<std::string> bodies = portal.LoginBodies();
     ASSERT_EQ(1u, bodies.size());
     EXPECT_EQ("navrel-user", ElementText(bodies[0], "Id"));
     EXPECT_EQ("s3cret-pass", ElementText(bodies[0], "Password"));
@@ -336,7 +336,7 @@ TEST_F(LoginFlowTest, LoginDialogSendsTheTypedAccount)
 
     ASSERT_TRUE(WaitForLoginEvent(30000));
     EXPECT_TRUE(BarLogin("SetLoginState 1 1", 5000));
-    std::vector<std::string> bodies = portal.Bodies();
+    std::vector<std::string> bodies = portal.LoginBodies();
     ASSERT_EQ(1u, bodies.size());
     EXPECT_EQ("typed-user", ElementText(bodies[0], "Id"));
     EXPECT_EQ("typed-pass", ElementText(bodies[0], "Password"));
@@ -407,7 +407,7 @@ TEST_F(LoginFlowTest, UnsentRequestStillEndsTheAttempt)
     ASSERT_TRUE(portal.Start(m_portalDir));
     Start("mcookie:");
     ASSERT_TRUE(WaitForLoginEvent(30000));
-    EXPECT_TRUE(portal.Bodies().empty());
+    EXPECT_TRUE(portal.LoginBodies().empty());
     // On the failure roads the message follows the attempt's end in the same
     // handler; a short watch is enough to see one come up.
     EXPECT_EQ(nullptr, WaitForMessage(kQuietMs));
@@ -521,14 +521,14 @@ TEST_F(MainDlgLoginTest, ASecondStartJoinsTheRunningAttempt)
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(m_event, 0));
     EXPECT_TRUE(m_dlg->IsLoginAttemptRunning());
     // The portal has the first request and holds its answer back.
-    ASSERT_TRUE(PumpUntil([&] { return portal.Bodies().size() == 1u; }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return portal.LoginBodies().size() == 1u; }, 8000));
     EXPECT_TRUE(m_dlg->IsLoginAttemptRunning());
     EXPECT_TRUE(m_dlg->StartLogin(TRUE));
     EXPECT_TRUE(m_dlg->StartLogin(FALSE));
 
     EXPECT_EQ(1, EventSets(8000));
     EXPECT_FALSE(m_dlg->IsLoginAttemptRunning());
-    EXPECT_EQ(1u, portal.Bodies().size());
+    EXPECT_EQ(1u, portal.LoginBodies().size());
     EXPECT_TRUE(g_bLoggedIn);
     EXPECT_STREQ("navrel-user", g_szPortalUserId);
     CString id;
@@ -541,7 +541,7 @@ TEST_F(MainDlgLoginTest, ASecondStartJoinsTheRunningAttempt)
     // Once it has ended, the next start is an attempt of its own.
     EXPECT_TRUE(m_dlg->StartLogin(TRUE));
     EXPECT_EQ(1, EventSets(8000));
-    EXPECT_EQ(2u, portal.Bodies().size());
+    EXPECT_EQ(2u, portal.LoginBodies().size());
 }
 
 // In network-only mode without a cookie the attempt ends at once, logged

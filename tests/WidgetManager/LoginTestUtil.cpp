@@ -142,4 +142,13 @@ std::vector<std::string> Portal::Bodies() const
     return bodies;
 }
 
+std::vector<std::string> Portal::LoginBodies() const
+{
+    std::vector<std::string> logins;
+    for (const std::string& body : Bodies()) {
+        if (ElementText(body, "MsgType") == "PULL_REQ_LOGIN") logins.push_back(body);
+    }
+    return logins;
+}
+
 }  // namespace logintest

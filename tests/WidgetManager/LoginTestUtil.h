@@ -55,6 +55,9 @@ public:
     void Stop() { m_process.Stop(); }
     // The bodies of the requests recorded so far, oldest first.
     std::vector<std::string> Bodies() const;
+    // Of those, the login requests only (a logged-in bar also asks for the
+    // plan's usage).
+    std::vector<std::string> LoginBodies() const;
 
 private:
     testsupport::PeerProcess m_process;
