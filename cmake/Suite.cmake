@@ -81,7 +81,7 @@ function(suite_delay_load target)
   foreach(lib ${ARGN})
     set(out ${CMAKE_BINARY_DIR}/lib/delay/lib${lib}_delay.a)
     if(NOT TARGET suite_delay_${lib})
-      add_custom_command(OUTPUT ${out}
+      add_custom_command(OUTPUT ${out} ${out}.undef
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/lib/delay
         COMMAND sh ${SUITE_ROOT}/cmake/make-delaylib.sh ${lib} ${out}
         DEPENDS ${SUITE_ROOT}/cmake/make-delaylib.sh
@@ -92,5 +92,7 @@ function(suite_delay_load target)
     # Whole, and ahead of the plain import libraries: every function of the
     # library is then bound through it, whichever archive calls it.
     target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${out}>")
+    # Keeps every binding stub, which the import slots point at.
+    target_link_options(${target} PRIVATE "@${out}.undef")
   endforeach()
 endfunction()
