@@ -12,6 +12,10 @@ target_compile_options(suite_options INTERFACE
 # every module still shares msvcrt.dll, so memory freed in another module meets
 # the same heap.
 target_link_options(suite_options INTERFACE -static -static-libgcc -static-libstdc++)
+# Sections start on page boundaries in the file too: Wine maps such an image
+# from the file and reads any other one whole into memory, debug sections
+# included (measured: the launcher's peak 37 MiB, 31 MiB aligned).
+target_link_options(suite_options INTERFACE -Wl,--file-alignment,0x1000)
 
 # Resource scripts are UTF-8 and carry Korean text.
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001 -I${SUITE_ROOT}/res" CACHE STRING "" FORCE)
