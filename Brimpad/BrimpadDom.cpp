@@ -3,12 +3,12 @@
 #include <wchar.h>
 #include <stdlib.h>
 
-CBrimpadNode::CBrimpadNode(IXMLDOMNode* p) : m_p(p)
+CBrimpadNode::CBrimpadNode(IXMLDOMNode* p) : m_p(p), m_nName(NAME_UNKNOWN)
 {
     if (m_p) m_p->AddRef();
 }
 
-CBrimpadNode::CBrimpadNode(const CBrimpadNode& src) : m_p(src.m_p)
+CBrimpadNode::CBrimpadNode(const CBrimpadNode& src) : m_p(src.m_p), m_nName(NAME_UNKNOWN)
 {
     if (m_p) m_p->AddRef();
 }
@@ -18,6 +18,8 @@ CBrimpadNode& CBrimpadNode::operator=(const CBrimpadNode& src)
     if (src.m_p) src.m_p->AddRef();
     if (m_p) m_p->Release();
     m_p = src.m_p;
+    m_nName = NAME_UNKNOWN;
+    m_name.Free();
     return *this;
 }
 
@@ -35,16 +37,24 @@ CBrimpadNode CBrimpadNode::Adopt(IXMLDOMNode* p)
 
 bool CBrimpadNode::IsElement() const
 {
+    if (m_nName == NAME_KNOWN) return true;
     DOMNodeType t = NODE_INVALID;
     return m_p && SUCCEEDED(m_p->get_nodeType(&t)) && t == NODE_ELEMENT;
 }
 
+LPCWSTR CBrimpadNode::ElementBaseName() const
+{
+    if (m_nName == NAME_UNKNOWN) {
+        m_nName = NAME_NONE;
+        if (IsElement() && SUCCEEDED(m_p->get_baseName(m_name.Out())) && m_name.Get()) m_nName = NAME_KNOWN;
+    }
+    return m_nName == NAME_KNOWN ? m_name.Get() : nullptr;
+}
+
 bool CBrimpadNode::NameIs(LPCWSTR pwszName) const
 {
-    if (!IsElement()) return false;
-    CBstr name;
-    if (FAILED(m_p->get_baseName(name.Out())) || !name.Get()) return false;
-    return wcscmp(name.Get(), pwszName) == 0;
+    LPCWSTR pwszOwn = ElementBaseName();
+    return pwszOwn && wcscmp(pwszOwn, pwszName) == 0;
 }
 
 CString CBrimpadNode::BaseName() const
@@ -107,9 +117,103 @@ int CBrimpadNode::AttributeInt(LPCWSTR pwszName, int nDefault) const
     return attr.IsNull() ? nDefault : attr.TextInt();
 }
 
+namespace {
+
+// A path of name steps only: "/" and then names, each a run of characters
+// that XPath allows in a name without a prefix. Anything else (axes,
+// predicates, wildcards, functions, "//", prefixes) is for the DOM's XPath.
+bool IsPlainAbsolutePath(LPCWSTR pwszPath)
+{
+    if (!pwszPath || pwszPath[0] != L'/') return false;
+    for (LPCWSTR p = pwszPath; *p;) {
+        if (*p != L'/') return false;
+        ++p;
+        LPCWSTR pStart = p;
+        while (*p && *p != L'/') {
+            const WCHAR c = *p;
+            const bool bLetter = (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_';
+            const bool bOther = (c >= L'0' && c <= L'9') || c == L'-' || c == L'.';
+            if (!bLetter && !(bOther && p > pStart)) return false;
+            ++p;
+        }
+        if (p == pStart) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CBrimpadNode::MatchesStep(LPCWSTR pwszStep, size_t nLen) const
+{
+    // XPath's name test without a prefix selects an element whose qualified
+    // name is that name and which is in no namespace.
+    if (!IsElement()) return false;
+    CBstr name;
+    if (FAILED(m_p->get_nodeName(name.Out())) || name.Length() != nLen ||
+        wcsncmp(name.Chars(), pwszStep, nLen) != 0) {
+        return false;
+    }
+    CBstr uri;
+    return SUCCEEDED(m_p->get_namespaceURI(uri.Out())) && uri.Length() == 0;
+}
+
+void CBrimpadNode::SelectPath(LPCWSTR pwszPath, bool bFirstOnly, CBrimpadNodeList& out) const
+{
+    out.HoldNodes();
+    IXMLDOMDocument* pDoc = nullptr;
+    if (!m_p || FAILED(m_p->get_ownerDocument(&pDoc)) || !pDoc) return;
+    CComPtr<IXMLDOMDocument> doc;
+    doc.Attach(pDoc);
+    IXMLDOMNode* pDocNode = nullptr;
+    if (FAILED(pDoc->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&pDocNode))) || !pDocNode) return;
+    // Depth-first, children in order: for a path of child steps that is
+    // document order, the order XPath gives.
+    struct Level {
+        CBrimpadNode node;  // the child being looked at on this level
+        LPCWSTR pwszStep;
+        size_t nLen;
+    };
+    std::vector<Level> levels;
+    auto StepAt = [](LPCWSTR p, size_t* pLen) {
+        LPCWSTR pEnd = wcschr(p, L'/');
+        *pLen = pEnd ? (size_t)(pEnd - p) : wcslen(p);
+        return p;
+    };
+    size_t nLen = 0;
+    LPCWSTR pwszStep = StepAt(pwszPath + 1, &nLen);
+    levels.push_back({Adopt(pDocNode).FirstChild(), pwszStep, nLen});
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.node.IsNull()) {
+            levels.pop_back();
+            if (!levels.empty()) levels.back().node = levels.back().node.NextSibling();
+            continue;
+        }
+        if (!level.node.MatchesStep(level.pwszStep, level.nLen)) {
+            level.node = level.node.NextSibling();
+            continue;
+        }
+        LPCWSTR pwszNext = level.pwszStep + level.nLen;
+        if (*pwszNext == L'\0') {
+            out.m_nodes.push_back(level.node);
+            if (bFirstOnly) return;
+            level.node = level.node.NextSibling();
+            continue;
+        }
+        pwszStep = StepAt(pwszNext + 1, &nLen);
+        CBrimpadNode first = level.node.FirstChild();
+        levels.push_back({first, pwszStep, nLen});
+    }
+}
+
 CBrimpadNode CBrimpadNode::SelectSingle(LPCWSTR pwszPath) const
 {
     if (!m_p) return CBrimpadNode();
+    if (IsPlainAbsolutePath(pwszPath)) {
+        CBrimpadNodeList found;
+        SelectPath(pwszPath, true, found);
+        return found.Item(0);
+    }
     CBstr path(pwszPath);
     if (!path.Get()) return CBrimpadNode();
     IXMLDOMNode* pFound = nullptr;
@@ -121,6 +225,10 @@ CBrimpadNode CBrimpadNode::SelectSingle(LPCWSTR pwszPath) const
 BOOL CBrimpadNode::SelectAll(LPCWSTR pwszPath, CBrimpadNodeList& out) const
 {
     if (!m_p) return FALSE;
+    if (IsPlainAbsolutePath(pwszPath)) {
+        SelectPath(pwszPath, false, out);
+        return TRUE;
+    }
     CBstr path(pwszPath);
     if (!path.Get()) return FALSE;
     HRESULT hr = m_p->selectNodes(path.Get(), out.Out());
@@ -155,6 +263,7 @@ CBrimpadNode CBrimpadNode::Parent() const
 
 long CBrimpadNodeList::Count() const
 {
+    if (m_bOwnNodes) return (long)m_nodes.size();
     if (m_nCount >= 0) return m_nCount;
     long n = 0;
     if (m_list.IsNull() || FAILED(m_list->get_length(&n)) || n < 0) return 0;
@@ -164,6 +273,7 @@ long CBrimpadNodeList::Count() const
 
 CBrimpadNode CBrimpadNodeList::Item(long i) const
 {
+    if (m_bOwnNodes) return i >= 0 && i < (long)m_nodes.size() ? m_nodes[(size_t)i] : CBrimpadNode();
     if (m_list.IsNull() || i < 0) return CBrimpadNode();
     IXMLDOMNode* p = nullptr;
     if (i == m_nNext) {

@@ -10,12 +10,18 @@
 #include "WclOwners.h"
 #include "XmlDomLoader.h"
 
+#include <vector>
+
 class CBrimpadNodeList;
 
 // One DOM node (or none). Copies share the node.
+//
+// Every call into the platform's DOM costs a wrapper object and often a
+// string, so a node asks its kind and base name once, on the first
+// comparison, and the readers' chains of NameIs compare that copy.
 class CBrimpadNode {
 public:
-    CBrimpadNode() : m_p(nullptr) {}
+    CBrimpadNode() : m_p(nullptr), m_nName(NAME_UNKNOWN) {}
     explicit CBrimpadNode(IXMLDOMNode* p);  // takes a reference of its own
     CBrimpadNode(const CBrimpadNode& src);
     CBrimpadNode& operator=(const CBrimpadNode& src);
@@ -42,6 +48,12 @@ public:
     BOOL Attribute(LPCWSTR pwszName, CString& out) const;
     int AttributeInt(LPCWSTR pwszName, int nDefault) const;
 
+    // An XPath, evaluated from this node. A plain absolute path
+    // ("/a/b/c", names only) is followed element by element through the
+    // tree, with XPath's own rule for a name (the element's qualified name,
+    // no namespace), which finds the same nodes in the same order without
+    // the platform's fixed cost of an XPath query; any other path goes to
+    // the DOM's XPath.
     CBrimpadNode SelectSingle(LPCWSTR pwszPath) const;
     BOOL SelectAll(LPCWSTR pwszPath, CBrimpadNodeList& out) const;
     BOOL Children(CBrimpadNodeList& out) const;
@@ -50,18 +62,29 @@ public:
     CBrimpadNode Parent() const;
 
 private:
+    enum NameState { NAME_UNKNOWN, NAME_KNOWN, NAME_NONE };
+
     BOOL TextWide(CBstr& out) const;
     CBrimpadNode AttributeNode(LPCWSTR pwszName) const;
+    // The base name of an element, asked once; NULL for any other node.
+    LPCWSTR ElementBaseName() const;
+    // Whether this element is what a name step of an XPath selects.
+    bool MatchesStep(LPCWSTR pwszStep, size_t nLen) const;
+    void SelectPath(LPCWSTR pwszPath, bool bFirstOnly, CBrimpadNodeList& out) const;
 
     IXMLDOMNode* m_p;
+    mutable NameState m_nName;
+    mutable CBstr m_name;
 };
 
 // A node list read front to back. The document does not change while it is
 // read, so the length is asked once and items in order come from the list's
 // own cursor: the platform's lists count and index by walking from the start.
+//
+// A list that a path walk found holds its nodes itself.
 class CBrimpadNodeList {
 public:
-    CBrimpadNodeList() : m_nCount(-1), m_nNext(0) {}
+    CBrimpadNodeList() : m_nCount(-1), m_nNext(0), m_bOwnNodes(false) {}
     CBrimpadNodeList(const CBrimpadNodeList&) = delete;
     CBrimpadNodeList& operator=(const CBrimpadNodeList&) = delete;
 
@@ -69,14 +92,29 @@ public:
     {
         m_nCount = -1;
         m_nNext = 0;
+        m_bOwnNodes = false;
+        m_nodes.clear();
         return m_list.Out();
     }
-    bool IsNull() const { return m_list.IsNull(); }
+    bool IsNull() const { return !m_bOwnNodes && m_list.IsNull(); }
     long Count() const;
     CBrimpadNode Item(long i) const;
 
 private:
+    friend class CBrimpadNode;
+    // Empties the list and makes it one of nodes held here.
+    void HoldNodes()
+    {
+        m_list.Release();
+        m_nodes.clear();
+        m_nCount = -1;
+        m_nNext = 0;
+        m_bOwnNodes = true;
+    }
+
     CComPtr<IXMLDOMNodeList> m_list;
     mutable long m_nCount;  // -1 until asked
     mutable long m_nNext;   // the index the cursor gives next; -1 once read out of order
+    bool m_bOwnNodes;
+    std::vector<CBrimpadNode> m_nodes;
 };

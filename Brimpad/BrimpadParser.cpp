@@ -136,21 +136,13 @@ CBrimpadResponse* CBrimpadParser::ParseReply(LPCSTR pszReply, BOOL bShowText)
     return pResponse;
 }
 
-CBrimpadResponse* CBrimpadParser::LoadReply(LPCSTR pszText)
-{
-    CComPtr<IXMLDOMDocument> doc;
-    if (!CXmlDomLoader::Load(pszText, -1, doc)) return nullptr;
-    CComPtr<IXMLDOMElement> root;
-    if (FAILED(doc->get_documentElement(root.Out())) || root.IsNull()) return nullptr;
-    return ParseDocument(root.Get());
-}
-
 namespace {
 
 // The elements below the document element with either tag name, found in
 // one walk (what getElementsByTagName finds, without its search per name).
 struct CTagCount {
     LPCWSTR pwszName;
+    LPCSTR pszStartTag;
     int nCount;
     CBrimpadNode first;
 };
@@ -190,13 +182,83 @@ void CountDescendants(IXMLDOMNode* pRoot, CTagCount* tags, int nTags)
     }
 }
 
+// Start tags of that name in the text: "<Name" and then a blank, '>' or
+// '/'. Every element of the document has its start tag in the text (no
+// document type is read, so no entity makes markup), and '<' is never part
+// of a double-byte character; so this bounds the elements of that name from
+// above. Tags inside comments, CDATA sections or values count too.
+int CountStartTags(LPCSTR pszText, LPCSTR pszTag)
+{
+    const size_t nLen = strlen(pszTag);
+    int nCount = 0;
+    for (LPCSTR p = strstr(pszText, pszTag); p; p = strstr(p + nLen, pszTag)) {
+        const char c = p[nLen];
+        if (c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n') ++nCount;
+    }
+    return nCount;
+}
+
+// Counts the tags as CountDescendants would, where the text allows without
+// walking the whole tree: a name the text never shows as a start tag has no
+// element, and a name it shows once has exactly the one element found among
+// the document element's children. Anything else takes the walk.
+void CountFromText(LPCSTR pszText, IXMLDOMNode* pRoot, CTagCount* tags, int nTags)
+{
+    bool bKnown = true;
+    bool bLook = false;
+    int bounds[2] = {};
+    for (int i = 0; i < nTags && i < 2; ++i) {
+        bounds[i] = CountStartTags(pszText, tags[i].pszStartTag);
+        if (bounds[i] > 1) bKnown = false;
+        if (bounds[i] == 1) bLook = true;
+    }
+    if (bKnown && bLook) {
+        for (CBrimpadNode node = CBrimpadNode(pRoot).FirstChild(); !node.IsNull(); node = node.NextSibling()) {
+            if (!node.IsElement()) continue;
+            CBstr name;
+            if (FAILED(node.Get()->get_nodeName(name.Out())) || !name.Get()) continue;
+            for (int i = 0; i < nTags; ++i) {
+                if (wcscmp(name.Get(), tags[i].pwszName) != 0) continue;
+                if (tags[i].nCount++ == 0) tags[i].first = node;
+            }
+        }
+        for (int i = 0; i < nTags; ++i) {
+            if (bounds[i] != tags[i].nCount) bKnown = false;
+        }
+    }
+    if (bKnown) return;
+    for (int i = 0; i < nTags; ++i) {
+        tags[i].nCount = 0;
+        tags[i].first = CBrimpadNode();
+    }
+    CountDescendants(pRoot, tags, nTags);
+}
+
 }  // namespace
+
+CBrimpadResponse* CBrimpadParser::LoadReply(LPCSTR pszText)
+{
+    CComPtr<IXMLDOMDocument> doc;
+    if (!CXmlDomLoader::Load(pszText, -1, doc)) return nullptr;
+    CComPtr<IXMLDOMElement> root;
+    if (FAILED(doc->get_documentElement(root.Out())) || root.IsNull()) return nullptr;
+    return ParseDocument(root.Get(), pszText);
+}
 
 CBrimpadResponse* CBrimpadParser::ParseDocument(IXMLDOMElement* pRoot)
 {
+    return ParseDocument(pRoot, nullptr);
+}
+
+CBrimpadResponse* CBrimpadParser::ParseDocument(IXMLDOMElement* pRoot, LPCSTR pszText)
+{
     if (!pRoot) return nullptr;
-    CTagCount tags[] = {{L"Header", 0, CBrimpadNode()}, {L"Body", 0, CBrimpadNode()}};
-    CountDescendants(pRoot, tags, 2);
+    CTagCount tags[] = {{L"Header", "<Header", 0, CBrimpadNode()}, {L"Body", "<Body", 0, CBrimpadNode()}};
+    if (pszText) {
+        CountFromText(pszText, pRoot, tags, 2);
+    } else {
+        CountDescendants(pRoot, tags, 2);
+    }
     if (tags[0].nCount != 1) return nullptr;
 
     CBrimpadResponse* pResponse = ParseHeader(tags[0].first.Get());

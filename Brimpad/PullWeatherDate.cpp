@@ -7,10 +7,8 @@ CPullWeatherDay::CPullWeatherDay() : m_nCode(-1), m_nIconCode(-1), m_dTemperatur
 {
 }
 
-void CPullWeatherDay::Read(const CBrimpadNode& day)
+void CPullWeatherDay::Read(const CBrimpadNodeList& children)
 {
-    CBrimpadNodeList children;
-    day.Children(children);
     for (long i = 0; i < children.Count(); ++i) {
         CBrimpadNode c = children.Item(i);
         if (c.NameIs(L"code")) {
@@ -52,11 +50,11 @@ void CPullWeatherDate::Read(const CBrimpadNode& date)
             continue;
         }
         // Every other node stands for one region; one without a child list is skipped.
-        CBrimpadNodeList probe;
-        if (!c.Children(probe)) continue;
+        CBrimpadNodeList regionChildren;
+        if (!c.Children(regionChildren)) continue;
         CPullWeatherDay* pDay = new (std::nothrow) CPullWeatherDay;
         if (!pDay) continue;
-        pDay->Read(c);
+        pDay->Read(regionChildren);
         m_arrDays.Add(pDay);
     }
 }

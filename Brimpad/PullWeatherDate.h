@@ -7,7 +7,7 @@ public:
     CPullWeatherDay();
 
     // Reads the children of one region's element.
-    void Read(const CBrimpadNode& day);
+    void Read(const CBrimpadNodeList& children);
 
     int m_nCode;
     int m_nIconCode;

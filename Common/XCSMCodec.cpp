@@ -26,10 +26,7 @@ void PutU32(BYTE* p, DWORD v)
 
 int CXCSMCodec::ItemSize(LPCSTR name, LPCSTR value, int type)
 {
-    const int n = (int)strlen(name ? name : "") + 1;
-    if (type == XCSM_ITEM_STRING) return n + (int)strlen(value ? value : "") + 1 + 7;
-    if (type == XCSM_ITEM_INT) return n + 11;
-    return n + 3;
+    return SizeOf((int)strlen(name ? name : "") + 1, (int)strlen(value ? value : "") + 1, type);
 }
 
 int CXCSMCodec::EncodeItem(BYTE* position, LPCSTR name, LPCSTR value, int type)
@@ -37,11 +34,41 @@ int CXCSMCodec::EncodeItem(BYTE* position, LPCSTR name, LPCSTR value, int type)
     if (!name) name = "";
     if (!value) value = "";
     const int n = (int)strlen(name) + 1;
+    const int l = type == XCSM_ITEM_STRING ? (int)strlen(value) + 1 : 0;
+    return Write(position, name, n, value, l, type);
+}
+
+int CXCSMCodec::EncodeRequest(const XCSM_ITEM* items, int count, BYTE* buffer, int size)
+{
+    if (!buffer || size < 1) return 0;
+    buffer[0] = 0;
+    int position = 1;
+    for (int i = 0; i < count; ++i) {
+        // Each length is taken once, for the room check and the write alike.
+        LPCSTR name = items[i].name ? items[i].name : "";
+        LPCSTR value = items[i].value ? items[i].value : "";
+        const int type = items[i].type;
+        const int n = (int)strlen(name) + 1;
+        const int l = type == XCSM_ITEM_STRING ? (int)strlen(value) + 1 : 0;
+        if (position + SizeOf(n, l, type) > size) return 0;
+        position += Write(buffer + position, name, n, value, l, type);
+    }
+    return position;
+}
+
+int CXCSMCodec::SizeOf(int n, int l, int type)
+{
+    if (type == XCSM_ITEM_STRING) return n + l + 7;
+    if (type == XCSM_ITEM_INT) return n + 11;
+    return n + 3;
+}
+
+int CXCSMCodec::Write(BYTE* position, LPCSTR name, int n, LPCSTR value, int l, int type)
+{
     PutU16(position, (DWORD)n);
     memcpy(position + 2, name, n);
     position[2 + n] = (BYTE)type;
     if (type == XCSM_ITEM_STRING) {
-        const int l = (int)strlen(value) + 1;
         PutU32(position + 3 + n, (DWORD)l);
         memcpy(position + 7 + n, value, l);
         return n + l + 7;
@@ -52,18 +79,6 @@ int CXCSMCodec::EncodeItem(BYTE* position, LPCSTR name, LPCSTR value, int type)
         return n + 11;
     }
     return n + 3;
-}
-
-int CXCSMCodec::EncodeRequest(const XCSM_ITEM* items, int count, BYTE* buffer, int size)
-{
-    if (!buffer || size < 1) return 0;
-    buffer[0] = 0;
-    int position = 1;
-    for (int i = 0; i < count; ++i) {
-        if (position + ItemSize(items[i].name, items[i].value, items[i].type) > size) return 0;
-        position += EncodeItem(buffer + position, items[i].name, items[i].value, items[i].type);
-    }
-    return position;
 }
 
 int CXCSMCodec::DecodeBigEndian(const BYTE* bytes, int count)

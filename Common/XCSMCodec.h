@@ -32,4 +32,10 @@ public:
     // with *ppTail and *pLeft at its second item's value length field, or
     // KIND_NONE when any length in it is unsound or it is neither.
     static Kind Decode(const BYTE* message, DWORD size, const BYTE** ppTail, DWORD* pLeft);
+
+private:
+    // n and l count the name's and a text value's zero (l is 0 for any
+    // other type); name and value are not NULL.
+    static int SizeOf(int n, int l, int type);
+    static int Write(BYTE* position, LPCSTR name, int n, LPCSTR value, int l, int type);
 };

@@ -12,6 +12,10 @@ target_compile_options(suite_options INTERFACE
 # every module still shares msvcrt.dll, so memory freed in another module meets
 # the same heap.
 target_link_options(suite_options INTERFACE -static -static-libgcc -static-libstdc++)
+# Sections start on page boundaries in the file too: Wine maps such an image
+# from the file and reads any other one whole into memory, debug sections
+# included (measured: the launcher's peak 37 MiB, 31 MiB aligned).
+target_link_options(suite_options INTERFACE -Wl,--file-alignment,0x1000)
 
 # Resource scripts are UTF-8 and carry Korean text.
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001 -I${SUITE_ROOT}/res" CACHE STRING "" FORCE)
@@ -81,7 +85,7 @@ function(suite_delay_load target)
   foreach(lib ${ARGN})
     set(out ${CMAKE_BINARY_DIR}/lib/delay/lib${lib}_delay.a)
     if(NOT TARGET suite_delay_${lib})
-      add_custom_command(OUTPUT ${out}
+      add_custom_command(OUTPUT ${out} ${out}.undef
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/lib/delay
         COMMAND sh ${SUITE_ROOT}/cmake/make-delaylib.sh ${lib} ${out}
         DEPENDS ${SUITE_ROOT}/cmake/make-delaylib.sh
@@ -92,5 +96,7 @@ function(suite_delay_load target)
     # Whole, and ahead of the plain import libraries: every function of the
     # library is then bound through it, whichever archive calls it.
     target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${out}>")
+    # Keeps every binding stub, which the import slots point at.
+    target_link_options(${target} PRIVATE "@${out}.undef")
   endforeach()
 endfunction()

@@ -3,6 +3,11 @@
 # toolchain: every function it imports, bound on first call instead of at
 # load time.
 #   make-delaylib.sh NAME OUT      (NAME: crypt32 for libcrypt32.a)
+# Also writes OUT.undef, the linker options that keep every function's
+# binding stub: ld drops the text of an import-library member whose function
+# symbol nothing calls directly, and a caller that goes through the import
+# slot (a function declared dllimport) does not count; the slot of a delay
+# import points at that stub, so without it the slot is linked as 0.
 set -eu
 name="$1"
 out="$2"
@@ -21,3 +26,4 @@ def="$out.def"
   i686-w64-mingw32-nm "$lib" | awk '$2 == "T" && $3 ~ /^_[A-Za-z]/ && $3 !~ /^_Dll/ { print substr($3, 2) }' | sort -u
 } > "$def"
 i686-w64-mingw32-dlltool -k -d "$def" -D "$dll" -y "$out"
+i686-w64-mingw32-nm "$out" | awk '$2 == "T" && $3 ~ /^_[A-Za-z]/ && $3 !~ /^__/ { print "-Wl,-u," $3 }' | sort -u > "$out.undef"

@@ -131,6 +131,21 @@ TEST(BrimpadParser, HeaderAndBodyRules)
         {"header fields matched exactly",
          "<Brimpad>" + hdr + "<Body><BpadHeader><successcode>100</successcode></BpadHeader></Body></Brimpad>", true, 42,
          0},
+        // The reader counts start tags in the text before it walks the
+        // tree; tags that are no elements, or elements away from their
+        // usual place, must give what the walk gives.
+        {"header tag in a comment beside the real one", "<Brimpad><!-- <Header> -->" + hdr + "<Body>" + kBpadHeader +
+             "</Body></Brimpad>", true, 42, 100},
+        {"second header deep in the body", "<Brimpad>" + hdr + "<Body>" + kBpadHeader + "<Wrap>" + hdr +
+             "</Wrap></Body></Brimpad>", false, 0, 0},
+        {"the document element is no header below itself",
+         "<Header><TransactionID>1</TransactionID><MsgType>PULL_RES_LOGIN</MsgType><Body/></Header>", false, 0, 0},
+        {"body tag only inside a CDATA section",
+         "<Brimpad>" + hdr + "<Note><![CDATA[<Body>]]></Note><BpadHeader><SuccessCode>100</SuccessCode>"
+                             "</BpadHeader></Brimpad>",
+         true, 42, 0},
+        {"body with a prefix is no Body",
+         "<Brimpad xmlns:p=\"urn:x\">" + hdr + "<p:Body>" + kBpadHeader + "</p:Body></Brimpad>", true, 42, 0},
         {"namespace prefix ignored on children",
          "<Brimpad xmlns:p=\"urn:x\">" + hdr +
              "<Body><p:BpadHeader><p:SuccessCode>100</p:SuccessCode>"

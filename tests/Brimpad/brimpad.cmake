@@ -6,5 +6,6 @@ if(TARGET Brimpad_launcher)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/BrimpadRequestTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/BrimpadParserTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/BrimpadRepliesTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/BrimpadDomTest.cpp
     LIBS Brimpad_launcher ole32 oleaut32 user32)
 endif()

@@ -5,6 +5,7 @@
 // A benchmark, not a test; scripts/bench runs it:
 //   scripts/wine-run build/bin/bench/xcsm_bench.exe [messages a round] [rounds]
 // Its folder holds no log sink, so the figures leave logging out.
+#include "XCSMCodec.h"
 #include "XCSMManager.h"
 
 #include "../bench/BenchReport.h"
@@ -74,9 +75,19 @@ int main(int argc, char** argv)
     Bytes malformed = answer;
     malformed.pop_back();
 
+    // The registration request as the client sends it: the codec writes
+    // the items it is handed. EncodeXcsmItem takes its name and value as
+    // CString by value, so a call with plain texts also pays two string
+    // copies an item; that path is timed apart.
+    static const XCSM_ITEM kRegister[] = {
+        {"cmd", "REGSVC", XCSM_ITEM_STRING},
+        {"svcid", "IM_GBAR", XCSM_ITEM_STRING},
+        {"svckey", "tobmun", XCSM_ITEM_STRING},
+    };
     BYTE buffer[XCSM_REQUEST_BUFFER];
     int encodedBytes = 0;
-    auto encode = [&] {
+    auto encode = [&] { encodedBytes = CXCSMCodec::EncodeRequest(kRegister, 3, buffer, XCSM_REQUEST_BUFFER); };
+    auto encodeByItem = [&] {
         int p = 1;
         buffer[0] = 0;
         p += CXCSMManager::EncodeXcsmItem(buffer + p, "cmd", "REGSVC", XCSM_ITEM_STRING);
@@ -84,9 +95,10 @@ int main(int argc, char** argv)
         p += CXCSMManager::EncodeXcsmItem(buffer + p, "svckey", "tobmun", XCSM_ITEM_STRING);
         encodedBytes = p;
     };
-    std::vector<double> enc, dec, dispatched, post, bad;
+    std::vector<double> enc, encItems, dec, dispatched, post, bad;
     for (int r = 0; r < rounds; ++r) {
         enc.push_back(PerMessage(count, encode));
+        encItems.push_back(PerMessage(count, encodeByItem));
         dec.push_back(PerMessage(count, [&] { client.OnXCSMNotify(undispatched.data(), (DWORD)undispatched.size()); }));
         dispatched.push_back(PerMessage(count, [&] { client.OnXCSMNotify(answer.data(), (DWORD)answer.size()); }));
         post.push_back(PerMessage(count, [&] { PostMessageA(owner, XCSM_NOTIFY_MESSAGE, XCSM_EVENT_RSSI, 4); }));
@@ -96,6 +108,8 @@ int main(int argc, char** argv)
            (unsigned)answer.size(), count, rounds);
     printf("a malformed answer, rejected: %.3f us a message\n", bench::Median(bad) * 1e6);
     printf("one bare PostMessage: %.3f us\n", bench::Median(post) * 1e6);
+    printf("the same request item by item through EncodeXcsmItem (CString arguments): %.3g messages/s\n",
+           1.0 / bench::Median(encItems));
     bench::Row("XCSM encode, registration request", 1.0 / bench::Median(enc), 0, "messages/s", "ours>=1000000");
     bench::Row("XCSM decode, codec alone", 1.0 / bench::Median(dec), 0, "messages/s", "ours>=1000000");
     bench::Row("XCSM answer decoded and dispatched (floor: decode + one PostMessage)", bench::Median(dispatched) * 1e6,

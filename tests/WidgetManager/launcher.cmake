@@ -14,7 +14,8 @@ if(TARGET NavrelLauncher AND TARGET XCM AND TARGET Revwatch AND TARGET Wipecart)
 
   suite_test(test_launcher
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/LauncherHarness.cpp ${CMAKE_CURRENT_LIST_DIR}/LauncherStartupTest.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/LauncherUpdateTest.cpp $<TARGET_OBJECTS:launcher_resources>
+            ${CMAKE_CURRENT_LIST_DIR}/LauncherUpdateTest.cpp ${CMAKE_CURRENT_LIST_DIR}/LauncherImportsTest.cpp
+            $<TARGET_OBJECTS:launcher_resources>
     LIBS launcher_core user32 advapi32
     TIMEOUT 900)
   add_dependencies(test_launcher NavrelLauncher NavrelLauncherGuarded XCM Revwatch Wipecart)

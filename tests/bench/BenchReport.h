@@ -1,6 +1,7 @@
 // What every benchmark program prints for scripts/bench: one line a row,
 //   BENCH <tab> measure <tab> ours <tab> floor <tab> unit <tab> goal
-// goal is "ratio<=X" or "ratio>=X" (ours / floor) or "ours>=X" (no floor: floor 0).
+// goal is "ratio<=X" or "ratio>=X" (ours / floor) or "ours>=X" (no floor: floor 0),
+// or "-" for a row that only explains another one.
 // Everything else a program prints is left as it is for a person to read.
 #pragma once
 #ifndef WIN32_LEAN_AND_MEAN

@@ -3,7 +3,8 @@
 // as both readers hand it over. The replies are captured once from the
 // stand-in portal on loopback (login, usage, content list, weather); then
 // rounds alternate the three readers on each reply, and each figure is the
-// median of its rounds.
+// median of its rounds. A second floor, the bare load and one walk of
+// every node, shows what the DOM's calls themselves cost.
 //
 //   bench_replies.exe [rounds] [port]        (defaults: 9 rounds, port 8093)
 #include "BenchReport.h"
@@ -96,6 +97,53 @@ bool BareLoad(const std::string& doc)
     return loaded == VARIANT_TRUE;
 }
 
+// What any reader that looks at the whole reply through the DOM pays at
+// least: the bare load, then one walk of every node that asks each node's
+// kind, each element's name and each text's text, one call each.
+void WalkNodes(IXMLDOMNode* pNode)
+{
+    IXMLDOMNode* child = NULL;
+    pNode->get_firstChild(&child);
+    while (child) {
+        DOMNodeType type = NODE_INVALID;
+        child->get_nodeType(&type);
+        BSTR text = NULL;
+        if (type == NODE_ELEMENT) {
+            child->get_baseName(&text);
+            WalkNodes(child);
+        } else {
+            child->get_text(&text);
+        }
+        SysFreeString(text);
+        IXMLDOMNode* next = NULL;
+        child->get_nextSibling(&next);
+        child->Release();
+        child = next;
+    }
+}
+
+bool BareLoadAndWalk(const std::string& doc)
+{
+    int n = MultiByteToWideChar(CP_ACP, 0, doc.data(), (int)doc.size(), NULL, 0);
+    BSTR text = SysAllocStringLen(NULL, n);
+    MultiByteToWideChar(CP_ACP, 0, doc.data(), (int)doc.size(), text, n);
+    IXMLDOMDocument* dom = NULL;
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    if (SUCCEEDED(CoCreateInstance(kClsidDomDocument, NULL, CLSCTX_INPROC_SERVER, kIidDomDocument,
+                                   reinterpret_cast<void**>(&dom)))) {
+        dom->put_async(VARIANT_FALSE);
+        dom->loadXML(text, &loaded);
+        IXMLDOMElement* root = NULL;
+        if (loaded == VARIANT_TRUE && SUCCEEDED(dom->get_documentElement(&root)) && root) {
+            WalkNodes(root);
+            root->Release();
+        }
+        dom->Release();
+    }
+    SysFreeString(text);
+    return loaded == VARIANT_TRUE;
+}
+
 bool BrimpadRead(CBrimpadParser& parser, const std::string& reply)
 {
     CBrimpadResponse* r = parser.ParseReply(reply.c_str(), FALSE);
@@ -125,7 +173,7 @@ struct Reply {
     std::string text;  // as it came over the wire
     std::string doc;   // the document, encoding cut
     int count;
-    std::vector<double> brimpad, comm, bare;
+    std::vector<double> brimpad, comm, bare, walk;
 };
 
 }  // namespace
@@ -149,11 +197,13 @@ int main(int argc, char** argv)
          0,
          {},
          {},
+         {},
          {}},
         {"usage",
          Exchange(port, Request("PULL_REQ_XCM", "<BpadBody><UsageDate>200611</UsageDate></BpadBody>")),
          "",
          0,
+         {},
          {},
          {},
          {}},
@@ -166,6 +216,7 @@ int main(int argc, char** argv)
          0,
          {},
          {},
+         {},
          {}},
         {"weather",
          Exchange(port, Request("PULL_REQ_WEATHER",
@@ -173,6 +224,7 @@ int main(int argc, char** argv)
                                 "<DateCount>4</DateCount></BpadBody>")),
          "",
          0,
+         {},
          {},
          {},
          {}},
@@ -196,6 +248,7 @@ int main(int argc, char** argv)
             r.bare.push_back(PerCall(r.count, [&] { BareLoad(r.doc); }));
             r.brimpad.push_back(PerCall(r.count, [&] { BrimpadRead(parser, r.text); }));
             r.comm.push_back(PerCall(r.count, [&] { CommRead(r.doc); }));
+            r.walk.push_back(PerCall(r.count, [&] { BareLoadAndWalk(r.doc); }));
         }
     }
     for (Reply& r : replies) {
@@ -203,6 +256,19 @@ int main(int argc, char** argv)
         std::string b = std::string("CCommXmlParser, ") + r.name + " reply";
         bench::Row(a.c_str(), bench::Median(r.brimpad) * 1e3, bench::Median(r.bare) * 1e3, "ms", "ratio<=1.2");
         bench::Row(b.c_str(), bench::Median(r.comm) * 1e3, bench::Median(r.bare) * 1e3, "ms", "ratio<=1.2");
+    }
+    // Under Wine every DOM call costs a wrapper object or a string, so a
+    // reader of every node pays for the walk on top of the load; these rows
+    // measure that walk, and each reader against it.
+    for (Reply& r : replies) {
+        std::string w = std::string("loadXML + one walk of every node, ") + r.name + " reply (floor: loadXML)";
+        bench::Row(w.c_str(), bench::Median(r.walk) * 1e3, bench::Median(r.bare) * 1e3, "ms", "-");
+    }
+    for (Reply& r : replies) {
+        std::string a = std::string("CBrimpadParser, ") + r.name + " reply (floor: loadXML + walk)";
+        std::string b = std::string("CCommXmlParser, ") + r.name + " reply (floor: loadXML + walk)";
+        bench::Row(a.c_str(), bench::Median(r.brimpad) * 1e3, bench::Median(r.walk) * 1e3, "ms", "ratio<=1.2");
+        bench::Row(b.c_str(), bench::Median(r.comm) * 1e3, bench::Median(r.walk) * 1e3, "ms", "ratio<=1.2");
     }
     return 0;
 }

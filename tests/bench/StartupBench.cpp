@@ -2,7 +2,8 @@
 // the installed launcher (with "res:0", and with the default arguments, which
 // ask the updater first) against the minimal window program of this tree,
 // with the stand-in manager running. Rounds alternate: minimal, res:0,
-// default, again and again; each figure is the median of its rounds.
+// default, the updater's answer alone, again and again; each figure is the
+// median of its rounds.
 //
 //   bench_startup.exe [rounds]          (default 7)
 //
@@ -97,6 +98,47 @@ Sample Run(const std::string& exe, const std::string& args, const std::string& d
     return s;
 }
 
+// The updater's answer to a check, as the launcher waits for it before its
+// bar: a window of the launcher's main window class in this process, the
+// installed updater started in check mode with this process's id, and the
+// time from the start until its answer arrives here.
+const char kMainClass[] = "TARVOZEMA:WIDGETMANAGER";
+UINT g_nVersionMessage = 0;
+bool g_bAnswered = false;
+
+LRESULT CALLBACK AnswerProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == g_nVersionMessage && g_nVersionMessage) {
+        g_bAnswered = true;
+        return 0;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+double UpdaterRoundTrip()
+{
+    const std::string exe = std::string(kAppDir) + "Revwatch.exe";
+    char args[64];
+    wsprintfA(args, "%lu,0", GetCurrentProcessId());
+    std::vector<char> line(args, args + strlen(args) + 1);
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    g_bAnswered = false;
+    double start = bench::Now();
+    if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, kAppDir, &si, &pi)) return -1;
+    MSG msg;
+    while (!g_bAnswered && bench::Now() - start < kStartLimitMs / 1000.0) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    }
+    double seconds = bench::Now() - start;
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return g_bAnswered ? seconds : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -127,7 +169,17 @@ int main(int argc, char** argv)
     CopyFileA(cleanupCopy.c_str(), cleanup.c_str(), FALSE);
     Run(launcher, "res:0", kAppDir, kBarTitle);
 
-    std::vector<double> minTime, minMem, res0Time, res0Mem, defTime, defMem;
+    g_nVersionMessage = RegisterWindowMessageA("Launcher_Version_Msg");
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = AnswerProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kMainClass;
+    RegisterClassA(&wc);
+    // The window the updater looks for and answers.
+    HWND hAnswer = CreateWindowExA(0, kMainClass, "MainDlg", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance,
+                                   nullptr);
+
+    std::vector<double> minTime, minMem, res0Time, res0Mem, defTime, defMem, updaterTime;
     int failed = 0;
     for (int r = 0; r < rounds; ++r) {
         Sample m = Run(minimal, "", BinDir(), nullptr);
@@ -135,12 +187,14 @@ int main(int argc, char** argv)
         Sample a = Run(launcher, "res:0", kAppDir, kBarTitle);
         CopyFileA(cleanupCopy.c_str(), cleanup.c_str(), FALSE);
         Sample d = Run(launcher, "", kAppDir, kBarTitle);
-        if (!m.ok || !a.ok || !d.ok) {
+        const double u = UpdaterRoundTrip();
+        if (!m.ok || !a.ok || !d.ok || u < 0) {
             ++failed;
             continue;
         }
-        printf("round %d: minimal %.3f s %.1f MiB, res:0 %.3f s %.1f MiB, default %.3f s %.1f MiB\n", r + 1, m.seconds,
-               m.peakMiB, a.seconds, a.peakMiB, d.seconds, d.peakMiB);
+        printf("round %d: minimal %.3f s %.1f MiB, res:0 %.3f s %.1f MiB, default %.3f s %.1f MiB, updater answer %.3f s\n",
+               r + 1, m.seconds, m.peakMiB, a.seconds, a.peakMiB, d.seconds, d.peakMiB, u);
+        updaterTime.push_back(u);
         minTime.push_back(m.seconds);
         minMem.push_back(m.peakMiB);
         res0Time.push_back(a.seconds);
@@ -148,6 +202,7 @@ int main(int argc, char** argv)
         defTime.push_back(d.seconds);
         defMem.push_back(d.peakMiB);
     }
+    DestroyWindow(hAnswer);
     CopyFileA(cleanupCopy.c_str(), cleanup.c_str(), FALSE);
     HWND hManager = FindWindowA(kManagerClass, nullptr);
     if (hManager) PostMessageA(hManager, WM_CLOSE, 0, 0);
@@ -163,6 +218,10 @@ int main(int argc, char** argv)
                "ratio<=1.3");
     bench::Row("start-up until the bar is visible, default arguments", bench::Median(defTime), bench::Median(minTime),
                "s", "ratio<=1.5");
+    // The default start waits for this answer before its bar, as it must; a
+    // start of another program is about the floor itself.
+    bench::Row("updater's answer to the start-up check, from its start (floor: minimal program start)",
+               bench::Median(updaterTime), bench::Median(minTime), "s", "-");
     bench::Row("peak memory of the launcher, res:0", bench::Median(res0Mem), bench::Median(minMem), "MiB",
                "ratio<=1.6");
     return 0;
