@@ -39,7 +39,7 @@ endif()
 # the two-second wait of each hidden window instead. To be looked into.
 # test_system_tray and test_launcher_wiring look for the icon in Wine's own tray window, which a
 # virtual desktop replaces by its taskbar.
-set(SUITE_TESTS_ON_X_WINDOWS test_skin test_system_tray test_launcher_wiring)
+set(SUITE_TESTS_ON_X_WINDOWS test_system_tray test_launcher_wiring)
 
 # Called at the end of the folder that declared the test, after its own
 # set_tests_properties(... RESOURCE_LOCK ...).
