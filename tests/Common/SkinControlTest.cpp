@@ -291,6 +291,27 @@ TEST_F(SkinButtons, KeyColourIsNotDrawnAndLooksFollowThePointer)
     MoveMouseTo(ClientToScreenPt(parent.Hwnd(), 300, 190));
 }
 
+// A button made where the pointer rests, then left by the pointer, never
+// hears of it: no move at the old place reaches it after the move.
+TEST_F(SkinButtons, PointerMovedAwayNeverComesBackToTheOldPlace)
+{
+    const POINT away = ClientToScreenPt(parent.Hwnd(), 300, 190);
+    const POINT spots[] = {{40, 40}, {150, 100}, {230, 20}};
+    for (const POINT& spot : spots) {
+        MoveMouseTo(ClientToScreenPt(parent.Hwnd(), spot.x + 15, spot.y + 10));
+        auto b = Make<CHButtonEx>(81, spot.x, spot.y);
+        b->SetUserOverMsg(TRUE);
+        parent.Clear();
+        MoveMouseTo(away);
+        POINT now = {};
+        GetCursorPos(&now);
+        EXPECT_EQ(away.x, now.x);
+        EXPECT_EQ(away.y, now.y);
+        EXPECT_EQ(0u, parent.Count(WM_SKINBUTTON_OVER)) << spot.x << "," << spot.y;
+        EXPECT_EQ(CHButtonEx::LOOK_NORMAL, b->GetLook()) << spot.x << "," << spot.y;
+    }
+}
+
 TEST_F(SkinButtons, ToolTipCarriesTheTextAndShowsUnderThePointer)
 {
     auto b = Make<CHButtonEx>(61, 40, 40);
