@@ -10,7 +10,6 @@
 
 using skintest::kMagenta;
 using skintest::MakeBitmap;
-using skintest::ScreenPixel;
 using skintest::ShowOnScreen;
 using skintest::TestParent;
 
@@ -248,10 +247,14 @@ TEST_F(SkinMenus, HoverIsBoldAccentExceptOnGreyEntries)
     ASSERT_TRUE(menu->Create(CRect(100, 100, 250, 100), &ownerWnd, 1));
     HWND h = menu->m_hWnd;
     auto countIn = [&](int top, COLORREF c) {
+        skintest::Canvas seen(150, 20, RGB(0, 0, 0));
+        HDC screen = GetDC(nullptr);
+        BitBlt(seen.Dc(), 0, 0, 150, 20, screen, 100, 100 + top, SRCCOPY);
+        ReleaseDC(nullptr, screen);
         int n = 0;
-        for (int y = top; y < top + 20; y++)
+        for (int y = 0; y < 20; y++)
             for (int x = 0; x < 150; x++)
-                if (ScreenPixel(100 + x, 100 + y) == c) n++;
+                if (seen.At(x, y) == c) n++;
         return n;
     };
     const COLORREF accent = RGB(226, 120, 7), grey = RGB(200, 200, 200), text = RGB(110, 110, 110);
