@@ -38,12 +38,9 @@ else()
 endif()
 
 # Programs that run on plain X windows instead of the virtual desktop (see
-# the README): test_skin moves the real pointer and reads hover looks off the
-# screen, and under ctest those checks fail on the virtual desktop. It pays
-# the two-second wait of each hidden window instead. To be looked into.
-# test_system_tray and test_launcher_wiring look for the icon in Wine's own tray window, which a
-# virtual desktop replaces by its taskbar.
-set(SUITE_TESTS_ON_X_WINDOWS test_skin test_system_tray test_launcher_wiring)
+# the README): test_system_tray and test_launcher_wiring look for the icon in
+# Wine's own tray window, which a virtual desktop replaces by its taskbar.
+set(SUITE_TESTS_ON_X_WINDOWS test_system_tray test_launcher_wiring)
 
 # Called at the end of the folder that declared the test, after its own
 # set_tests_properties(... RESOURCE_LOCK ...).

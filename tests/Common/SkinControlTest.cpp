@@ -50,11 +50,10 @@ void Mouse(HWND h, UINT msg, int x, int y)
     SendMessageA(h, msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
 }
 
-// Paints now and gives the display a moment to show it.
+// Paints now and waits until the screen shows it.
 void Settle(HWND h)
 {
-    UpdateWindow(h);
-    testsupport::PumpFor(100);
+    EXPECT_TRUE(skintest::ShowOnScreen(h));
 }
 
 CWnd* Wrap(CWnd& holder, HWND h)
@@ -269,7 +268,7 @@ TEST_F(SkinButtons, KeyColourIsNotDrawnAndLooksFollowThePointer)
     keyOnly->SetTranseparent(0, kMagenta);  // no key: magenta corners are drawn
     MoveMouseTo(ClientToScreenPt(parent.Hwnd(), 300, 190));
     RedrawWindow(parent.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    testsupport::PumpFor(100);
+    Settle(parent.Hwnd());
     POINT corner = ClientToScreenPt(b->m_hWnd, 0, 0);
     POINT middle = ClientToScreenPt(b->m_hWnd, 15, 10);
     EXPECT_EQ(kBack, ScreenPixel(corner.x, corner.y));
@@ -290,6 +289,27 @@ TEST_F(SkinButtons, KeyColourIsNotDrawnAndLooksFollowThePointer)
     EXPECT_EQ(kBack, ScreenPixel(corner.x, corner.y));
     Mouse(b->m_hWnd, WM_LBUTTONUP, 15, 10);
     MoveMouseTo(ClientToScreenPt(parent.Hwnd(), 300, 190));
+}
+
+// A button made where the pointer rests, then left by the pointer, never
+// hears of it: no move at the old place reaches it after the move.
+TEST_F(SkinButtons, PointerMovedAwayNeverComesBackToTheOldPlace)
+{
+    const POINT away = ClientToScreenPt(parent.Hwnd(), 300, 190);
+    const POINT spots[] = {{40, 40}, {150, 100}, {230, 20}};
+    for (const POINT& spot : spots) {
+        MoveMouseTo(ClientToScreenPt(parent.Hwnd(), spot.x + 15, spot.y + 10));
+        auto b = Make<CHButtonEx>(81, spot.x, spot.y);
+        b->SetUserOverMsg(TRUE);
+        parent.Clear();
+        MoveMouseTo(away);
+        POINT now = {};
+        GetCursorPos(&now);
+        EXPECT_EQ(away.x, now.x);
+        EXPECT_EQ(away.y, now.y);
+        EXPECT_EQ(0u, parent.Count(WM_SKINBUTTON_OVER)) << spot.x << "," << spot.y;
+        EXPECT_EQ(CHButtonEx::LOOK_NORMAL, b->GetLook()) << spot.x << "," << spot.y;
+    }
 }
 
 TEST_F(SkinButtons, ToolTipCarriesTheTextAndShowsUnderThePointer)
@@ -373,7 +393,7 @@ TEST(SkinScreenshot, ButtonsInEveryLook)
     label.SetLinespace(2, 1, 1);
     label.SetContentString("굴림 글꼴로 그린 한국어 안내문입니다.", 0);
     RedrawWindow(parent.Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    testsupport::PumpFor(200);
+    EXPECT_TRUE(skintest::ShowOnScreen(parent.Hwnd()));
     EXPECT_TRUE(skintest::SaveScreenOf(parent.Hwnd(), "skin_buttons.bmp"));
     parentWnd.Detach();
 }

@@ -10,7 +10,7 @@
 
 using skintest::kMagenta;
 using skintest::MakeBitmap;
-using skintest::ScreenPixel;
+using skintest::ShowOnScreen;
 using skintest::TestParent;
 
 namespace {
@@ -247,22 +247,26 @@ TEST_F(SkinMenus, HoverIsBoldAccentExceptOnGreyEntries)
     ASSERT_TRUE(menu->Create(CRect(100, 100, 250, 100), &ownerWnd, 1));
     HWND h = menu->m_hWnd;
     auto countIn = [&](int top, COLORREF c) {
+        skintest::Canvas seen(150, 20, RGB(0, 0, 0));
+        HDC screen = GetDC(nullptr);
+        BitBlt(seen.Dc(), 0, 0, 150, 20, screen, 100, 100 + top, SRCCOPY);
+        ReleaseDC(nullptr, screen);
         int n = 0;
-        for (int y = top; y < top + 20; y++)
+        for (int y = 0; y < 20; y++)
             for (int x = 0; x < 150; x++)
-                if (ScreenPixel(100 + x, 100 + y) == c) n++;
+                if (seen.At(x, y) == c) n++;
         return n;
     };
     const COLORREF accent = RGB(226, 120, 7), grey = RGB(200, 200, 200), text = RGB(110, 110, 110);
-    UpdateWindow(h);
+    ASSERT_TRUE(ShowOnScreen(h));
     EXPECT_GT(countIn(10, text), 0);
     EXPECT_EQ(0, countIn(10, accent));
     SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(30, 15));
-    UpdateWindow(h);
+    ASSERT_TRUE(ShowOnScreen(h));
     EXPECT_GT(countIn(10, accent), 0);
     EXPECT_EQ(0, countIn(10, text));
     SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(30, 35));
-    UpdateWindow(h);
+    ASSERT_TRUE(ShowOnScreen(h));
     EXPECT_EQ(0, countIn(30, accent));
     EXPECT_GT(countIn(30, grey), 0);
     EXPECT_GT(countIn(10, text), 0);
@@ -351,8 +355,7 @@ TEST_F(SkinMenus, ScreenshotOfTheSkinnedMenu)
     ASSERT_TRUE(menu->Create(CRect(200, 150, 350, 150), &ownerWnd, 1));
     HWND h = menu->m_hWnd;
     SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(40, 6 + 10));
-    UpdateWindow(h);
-    testsupport::PumpFor(100);
+    EXPECT_TRUE(ShowOnScreen(h));
     EXPECT_TRUE(skintest::SaveScreenOf(h, "skin_menu.bmp"));
     menu->DestroyWindow();
 }

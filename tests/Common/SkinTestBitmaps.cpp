@@ -1,5 +1,6 @@
 #include "SkinTestBitmaps.h"
 
+#include "DesktopInput.h"
 #include "TestSupport.h"
 
 #include <map>
@@ -179,28 +180,45 @@ POINT ClientToScreenPt(HWND hWnd, int x, int y)
     return pt;
 }
 
-static void SendMouse(DWORD flags)
-{
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    SendInput(1, &in, sizeof(in));
-}
-
 void MoveMouseTo(POINT pt)
 {
-    SetCursorPos(pt.x, pt.y);
-    SendMouse(MOUSEEVENTF_MOVE);  // a zero move, so the window under the pointer hears of it
-    testsupport::PumpFor(50);
+    testsupport::MoveCursor(pt, 50);
 }
 
 void ClickAt(POINT pt, bool right)
 {
     MoveMouseTo(pt);
-    SendMouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+    testsupport::SendMouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
     testsupport::PumpFor(30);
-    SendMouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+    testsupport::SendMouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
     testsupport::PumpFor(50);
+}
+
+// Whether the screen under the window's client area holds what the window
+// itself holds there.
+static bool ScreenMatches(HWND hWnd)
+{
+    RECT rc;
+    if (!GetClientRect(hWnd, &rc) || rc.right <= 0 || rc.bottom <= 0) return false;
+    const int w = rc.right, h = rc.bottom;
+    const POINT origin = ClientToScreenPt(hWnd, 0, 0);
+    Canvas own(w, h, RGB(0, 0, 0)), seen(w, h, RGB(0, 0, 0));
+    HDC windowDc = GetDC(hWnd);
+    BitBlt(own.Dc(), 0, 0, w, h, windowDc, 0, 0, SRCCOPY);
+    ReleaseDC(hWnd, windowDc);
+    HDC screenDc = GetDC(nullptr);
+    BitBlt(seen.Dc(), 0, 0, w, h, screenDc, origin.x, origin.y, SRCCOPY);
+    ReleaseDC(nullptr, screenDc);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            if (own.At(x, y) != seen.At(x, y)) return false;
+    return true;
+}
+
+bool ShowOnScreen(HWND hWnd, DWORD timeoutMs)
+{
+    UpdateWindow(hWnd);
+    return testsupport::PumpUntil([hWnd] { return ScreenMatches(hWnd); }, timeoutMs);
 }
 
 bool SaveScreenOf(HWND hWnd, const char* fileName)

@@ -73,6 +73,11 @@ POINT ClientToScreenPt(HWND hWnd, int x, int y);
 // A real pointer click through the input queue at a screen point.
 void ClickAt(POINT pt, bool right = false);
 void MoveMouseTo(POINT pt);
+// Paints the window now and pumps until the screen shows all of its client
+// area as painted. On a Wine virtual desktop what a window paints reaches the
+// screen only once its thread handles messages again, so a screen read
+// straight after UpdateWindow can see the old picture.
+bool ShowOnScreen(HWND hWnd, DWORD timeoutMs = 2000);
 // Saves what the screen shows of the window as a BMP in the artifact folder.
 bool SaveScreenOf(HWND hWnd, const char* fileName);
 

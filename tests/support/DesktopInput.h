@@ -10,7 +10,9 @@ namespace testsupport {
 // One mouse event at the cursor (MOUSEEVENTF_* flags).
 void SendMouse(DWORD flags);
 // Puts the cursor at pt, reports the move as input and pumps for pumpMs so
-// the windows under it see it.
+// the windows under it see it. Call it on the thread that pumps: the first
+// call sets a low-level mouse hook there that keeps the pointer from coming
+// back to where it was (see DesktopInput.cpp).
 void MoveCursor(POINT pt, DWORD pumpMs = 20);
 // The window's rectangle in screen coordinates (empty when there is none).
 RECT WindowRectOf(HWND hWnd);
