@@ -3,7 +3,13 @@
 // 949; any field may be empty; fields never hold '/'):
 //   vexo name:<widget name>/id:<widget GUID>/myid:<portal user id>
 //   vexo setting:<file in ExecutingWidgets>/myid:<portal user id>
-// It then
+// and a third that no launcher uses: it seeds a saved widget for a run that
+// is to look like a returning user's (scripts/run):
+//   vexo save:<widget name>/id:<widget GUID>/x:<left>/y:<top>
+// which creates the widget as for "name:", moves it to (x, y), writes it
+// into ExecutingWidgets exactly as at the launcher's closing, and ends
+// without reporting to any launcher.
+// Otherwise it then
 //   - loads VexoWidget.dll from its own folder and hosts the widget it makes
 //     (LibraryWidget.cpp); for a widget of the library's table whose class
 //     is not built yet, or without the library, a plain window titled with
@@ -137,6 +143,17 @@ std::string Arguments(const char* cmd)
     return p;
 }
 
+bool IntField(const std::string& fields, const char* key, int* value)
+{
+    std::string text;
+    if (!Field(fields, key, &text) || text.empty()) return false;
+    char* end = nullptr;
+    long n = strtol(text.c_str(), &end, 10);
+    if (*end || n < -32768 || n > 32767) return false;
+    *value = (int)n;
+    return true;
+}
+
 bool ReadSavedWidget(const std::string& file, ContainerOptions* options, std::string* state)
 {
     if (file.empty() || file.find('\\') != std::string::npos || file.find("..") != std::string::npos) return false;
@@ -183,7 +200,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
     std::string state;
     std::string file;
-    if (Field(args, "setting", &file)) {
+    bool bSave = false;
+    int xSave = 0, ySave = 0;
+    if (Field(args, "save", &options.name)) {
+        bSave = !options.name.empty() && IntField(args, "x", &xSave) && IntField(args, "y", &ySave);
+        if (!bSave) {
+            PeerLog("bad save command line");
+            return 2;
+        }
+        Field(args, "id", &options.identifier);
+    } else if (Field(args, "setting", &file)) {
         if (!ReadSavedWidget(file, &options, &state)) {
             PeerLog("setting unreadable: %s", file.c_str());
             return 2;
@@ -208,6 +234,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     if (!container.Create() || !widget->CreateWidget(container.GetHwnd())) {
         PeerLog("windows not created");
         return 2;
+    }
+    if (bSave) {
+        SetWindowPos(widget->GetHwnd(), nullptr, xSave, ySave, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        std::string saved = container.SaveToExecutingFolder();
+        PeerLog("seeded %s", saved.empty() ? "(failed)" : saved.c_str());
+        widget->DestroyWidget();
+        return saved.empty() ? 2 : 0;
     }
     PeerLog("widget name=%s id=%s myid=%s hwnd=%lu container=%lu", options.name.c_str(), options.identifier.c_str(),
             options.userId.c_str(), (unsigned long)WindowToField(widget->GetHwnd()),
