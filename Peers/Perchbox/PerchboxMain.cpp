@@ -28,6 +28,8 @@
 //     ("name=", "id=" and "state=" lines; read back by "setting:") and ends;
 //   - on WM_COMMAND 8000 to the widget starts a new container for the same
 //     widget.
+// A saved widget that another container already runs is not started twice
+// (exit code 0 without a widget).
 // Exit code 0, or 2 when the command line or the saved file cannot be used
 // or the widget library knows no widget of that name or identifier.
 // Environment variables (a test sets them before it starts the launcher or
@@ -200,6 +202,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
     std::string state;
     std::string file;
+    HANDLE hClaim = nullptr;
     bool bSave = false;
     int xSave = 0, ySave = 0;
     if (Field(args, "save", &options.name)) {
@@ -213,6 +216,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         if (!ReadSavedWidget(file, &options, &state)) {
             PeerLog("setting unreadable: %s", file.c_str());
             return 2;
+        }
+        // A saved widget runs once: the launcher restarts the folder at the
+        // bar's creation and again after a required login, while the first
+        // containers still run. The claim ends with this process.
+        std::string claim = "PerchboxSaved:" + file;
+        hClaim = CreateMutexA(nullptr, FALSE, claim.c_str());
+        if (hClaim && GetLastError() == ERROR_ALREADY_EXISTS) {
+            PeerLog("setting %s already running", file.c_str());
+            CloseHandle(hClaim);
+            return 0;
         }
     } else if (!Field(args, "name", &options.name) || options.name.empty()) {
         PeerLog("bad command line");
@@ -251,5 +264,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     if (!container.EndedByLauncher()) container.ReportEnded();
     widget->DestroyWidget();
     PeerLog("end");
+    if (hClaim) CloseHandle(hClaim);
     return 0;
 }
