@@ -3,7 +3,7 @@
 // copy-data from this foreign process without a fatal exception (the host
 // records even the ones the platform swallows), and closing it ends both
 // of its threads and the process. A widget the container seeds into
-// ExecutingWidgets ("save:") comes back at its place on "setting:".
+// ExecutingWidgets ("save:") comes back at its place on "setting:", once.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +141,14 @@ TEST(ConnStatusHost, SeededWidgetComesBackAtItsSavedPlace)
         << rc.left << "," << rc.top;
     EXPECT_EQ(305, rc.right - rc.left);
     EXPECT_EQ(239, rc.bottom - rc.top);
+
+    // The launcher restarts the folder again after a required login: the
+    // saved widget that runs already is not started a second time.
+    testsupport::PeerProcess twice;
+    ASSERT_TRUE(twice.Start(exe, "setting:" + saved[0] + "/myid:tester", app));
+    EXPECT_EQ(0, twice.Wait(15000));
+    EXPECT_TRUE(IsWindow(widget));
+
     PostMessageA(widget, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, host.Wait(15000));
 }
