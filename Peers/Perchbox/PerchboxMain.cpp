@@ -52,6 +52,7 @@
 #include "FatalException.h"
 #include "HostedWidget.h"
 #include "PeerLog.h"
+#include "WclOwners.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -202,7 +203,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
     std::string state;
     std::string file;
-    HANDLE hClaim = nullptr;
+    CScopedHandle claim;
     bool bSave = false;
     int xSave = 0, ySave = 0;
     if (Field(args, "save", &options.name)) {
@@ -220,11 +221,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         // A saved widget runs once: the launcher restarts the folder at the
         // bar's creation and again after a required login, while the first
         // containers still run. The claim ends with this process.
-        std::string claim = "PerchboxSaved:" + file;
-        hClaim = CreateMutexA(nullptr, FALSE, claim.c_str());
-        if (hClaim && GetLastError() == ERROR_ALREADY_EXISTS) {
+        claim.Reset(CreateMutexA(nullptr, FALSE, ("PerchboxSaved:" + file).c_str()));
+        if (claim.IsValid() && GetLastError() == ERROR_ALREADY_EXISTS) {
             PeerLog("setting %s already running", file.c_str());
-            CloseHandle(hClaim);
             return 0;
         }
     } else if (!Field(args, "name", &options.name) || options.name.empty()) {
@@ -264,6 +263,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     if (!container.EndedByLauncher()) container.ReportEnded();
     widget->DestroyWidget();
     PeerLog("end");
-    if (hClaim) CloseHandle(hClaim);
     return 0;
 }
