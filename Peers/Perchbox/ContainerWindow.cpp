@@ -254,21 +254,27 @@ void CContainerWindow::ReadSharedUserId()
 void CContainerWindow::OnLauncherClosing()
 {
     // Saved after the launcher emptied the folder: the next launcher restarts it.
+    std::string file = SaveToExecutingFolder();
+    PeerLog("saved %s", file.empty() ? "(failed)" : file.c_str());
+    m_bLauncherClosed = true;
+    m_pWidget->DestroyWidget();
+    PostQuitMessage(0);
+}
+
+std::string CContainerWindow::SaveToExecutingFolder()
+{
     std::string folder = ExecutingFolder();
     CreateDirectoryA(folder.c_str(), nullptr);
     char file[600];
     _snprintf(file, sizeof(file), "%s%s_%lu", folder.c_str(), m_options.name.c_str(), GetCurrentProcessId());
     file[sizeof(file) - 1] = '\0';
     FILE* f = fopen(file, "wb");
-    if (f) {
-        fprintf(f, "name=%s\r\nid=%s\r\nstate=%s\r\n", m_options.name.c_str(), m_options.identifier.c_str(),
-                m_pWidget->SaveSetting().c_str());
-        fclose(f);
-    }
-    PeerLog("saved %s", f ? file : "(failed)");
-    m_bLauncherClosed = true;
-    m_pWidget->DestroyWidget();
-    PostQuitMessage(0);
+    if (!f) return std::string();
+    int n = fprintf(f, "name=%s\r\nid=%s\r\nstate=%s\r\n", m_options.name.c_str(), m_options.identifier.c_str(),
+                    m_pWidget->SaveSetting().c_str());
+    bool ok = fclose(f) == 0 && n > 0;
+    if (!ok) DeleteFileA(file);
+    return ok ? std::string(file) : std::string();
 }
 
 LRESULT CContainerWindow::OnCopyData(HWND hSender, const COPYDATASTRUCT* pcds)

@@ -36,6 +36,11 @@ public:
     // The launcher said it is closing; the widget is saved and gone.
     bool EndedByLauncher() const { return m_bLauncherClosed; }
 
+    // Writes the widget into ExecutingWidgets as the launcher's next start
+    // restarts it ("setting:"); the file's path, or "" when it could not be
+    // written.
+    std::string SaveToExecutingFolder();
+
     // The folder of saved widgets beside the program, with its backslash.
     static std::string ExecutingFolder();
 

@@ -3,7 +3,13 @@
 // 949; any field may be empty; fields never hold '/'):
 //   vexo name:<widget name>/id:<widget GUID>/myid:<portal user id>
 //   vexo setting:<file in ExecutingWidgets>/myid:<portal user id>
-// It then
+// and a third that no launcher uses: it seeds a saved widget for a run that
+// is to look like a returning user's (scripts/run):
+//   vexo save:<widget name>/id:<widget GUID>/x:<left>/y:<top>
+// which creates the widget as for "name:", moves it to (x, y), writes it
+// into ExecutingWidgets exactly as at the launcher's closing, and ends
+// without reporting to any launcher.
+// Otherwise it then
 //   - loads VexoWidget.dll from its own folder and hosts the widget it makes
 //     (LibraryWidget.cpp); for a widget of the library's table whose class
 //     is not built yet, or without the library, a plain window titled with
@@ -22,6 +28,8 @@
 //     ("name=", "id=" and "state=" lines; read back by "setting:") and ends;
 //   - on WM_COMMAND 8000 to the widget starts a new container for the same
 //     widget.
+// A saved widget that another container already runs is not started twice
+// (exit code 0 without a widget).
 // Exit code 0, or 2 when the command line or the saved file cannot be used
 // or the widget library knows no widget of that name or identifier.
 // Environment variables (a test sets them before it starts the launcher or
@@ -44,6 +52,7 @@
 #include "FatalException.h"
 #include "HostedWidget.h"
 #include "PeerLog.h"
+#include "WclOwners.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -137,6 +146,17 @@ std::string Arguments(const char* cmd)
     return p;
 }
 
+bool IntField(const std::string& fields, const char* key, int* value)
+{
+    std::string text;
+    if (!Field(fields, key, &text) || text.empty()) return false;
+    char* end = nullptr;
+    long n = strtol(text.c_str(), &end, 10);
+    if (*end || n < -32768 || n > 32767) return false;
+    *value = (int)n;
+    return true;
+}
+
 bool ReadSavedWidget(const std::string& file, ContainerOptions* options, std::string* state)
 {
     if (file.empty() || file.find('\\') != std::string::npos || file.find("..") != std::string::npos) return false;
@@ -183,10 +203,28 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
     std::string state;
     std::string file;
-    if (Field(args, "setting", &file)) {
+    CScopedHandle claim;
+    bool bSave = false;
+    int xSave = 0, ySave = 0;
+    if (Field(args, "save", &options.name)) {
+        bSave = !options.name.empty() && IntField(args, "x", &xSave) && IntField(args, "y", &ySave);
+        if (!bSave) {
+            PeerLog("bad save command line");
+            return 2;
+        }
+        Field(args, "id", &options.identifier);
+    } else if (Field(args, "setting", &file)) {
         if (!ReadSavedWidget(file, &options, &state)) {
             PeerLog("setting unreadable: %s", file.c_str());
             return 2;
+        }
+        // A saved widget runs once: the launcher restarts the folder at the
+        // bar's creation and again after a required login, while the first
+        // containers still run. The claim ends with this process.
+        claim.Reset(CreateMutexA(nullptr, FALSE, ("PerchboxSaved:" + file).c_str()));
+        if (claim.IsValid() && GetLastError() == ERROR_ALREADY_EXISTS) {
+            PeerLog("setting %s already running", file.c_str());
+            return 0;
         }
     } else if (!Field(args, "name", &options.name) || options.name.empty()) {
         PeerLog("bad command line");
@@ -208,6 +246,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     if (!container.Create() || !widget->CreateWidget(container.GetHwnd())) {
         PeerLog("windows not created");
         return 2;
+    }
+    if (bSave) {
+        SetWindowPos(widget->GetHwnd(), nullptr, xSave, ySave, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        std::string saved = container.SaveToExecutingFolder();
+        PeerLog("seeded %s", saved.empty() ? "(failed)" : saved.c_str());
+        widget->DestroyWidget();
+        return saved.empty() ? 2 : 0;
     }
     PeerLog("widget name=%s id=%s myid=%s hwnd=%lu container=%lu", options.name.c_str(), options.identifier.c_str(),
             options.userId.c_str(), (unsigned long)WindowToField(widget->GetHwnd()),

@@ -90,6 +90,7 @@ BEGIN_MESSAGE_MAP(CConnStatusWidget, CAbsWidget)
     ON_WM_MOUSELEAVE()
     WCL_ENTRY(WM_NCMOUSELEAVE, p_->OnMouseLeave())
     ON_WM_ACTIVATEAPP()
+    ON_WM_WINDOWPOSCHANGED()
     ON_MESSAGE(WM_HTTP_COMPLETE, OnUsageResponse)
     ON_MESSAGE(WM_WIDGET_XCSM_EVENT, OnXcsmEvent)
     ON_MESSAGE(WM_CONNW_SAMPLE, OnSample)
@@ -118,9 +119,11 @@ CConnStatusWidget::CConnStatusWidget()
       m_dwSampleIn(0),
       m_dwSampleOut(0),
       m_lTickPending(0),
+      m_lPollWakeups(0),
       m_pIfTable(&m_sysIfTable),
       m_pTaskbar(&m_sysTaskbar),
       m_pPresenter(&m_sysPresenter),
+      m_nNoteWidth(-1),
       m_bFadedOut(FALSE),
       m_bFrameReady(FALSE)
 {
@@ -202,11 +205,23 @@ BOOL CConnStatusWidget::CreateWidget(HWND hNotifyWnd, DWORD dwExStyle, DWORD, in
         SetWindowPos(NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     Render();
+    // The show removes the taskbar tab and starts the ticker (OnWindowPosChanged).
     ShowWindow(SW_SHOW);
-    // Once per show: the list keeps the tab away until the window is shown anew.
-    m_pTaskbar->DeleteTab(m_hWnd);
     TrackMouse(TME_LEAVE | TME_NONCLIENT);
     return TRUE;
+}
+
+void CConnStatusWidget::OnWindowPosChanged(WINDOWPOS* lpwndpos)
+{
+    CWnd::OnWindowPosChanged(lpwndpos);
+    if (lpwndpos->flags & SWP_HIDEWINDOW) {
+        StopTicker();
+        return;
+    }
+    if (!(lpwndpos->flags & SWP_SHOWWINDOW) || m_bClosing || m_bFadedOut) return;
+    // Once per show: the list keeps the tab away until the window is shown anew.
+    m_pTaskbar->DeleteTab(m_hWnd);
+    StartTicker();
 }
 
 int CConnStatusWidget::OnCreate(LPCREATESTRUCT lpCreateStruct)
@@ -222,7 +237,6 @@ int CConnStatusWidget::OnCreate(LPCREATESTRUCT lpCreateStruct)
                       DEFAULT_QUALITY, FF_SWISS, "돋움");
     ConnectXcsm();
     RequestUsage();
-    StartTicker();
     return 0;
 }
 
@@ -440,6 +454,7 @@ DWORD WINAPI CConnStatusWidget::XcsmThreadProc(LPVOID pParam)
     CConnStatusWidget* pThis = static_cast<CConnStatusWidget*>(pParam);
     HANDLE hEvent = pThis->m_hPollEvent.Get();
     while (pThis->m_bPolling) {
+        InterlockedIncrement(&pThis->m_lPollWakeups);
         pThis->PollThroughput();
         if (WaitForSingleObject(hEvent, kPollPeriodMs) != WAIT_TIMEOUT) break;
     }
@@ -859,11 +874,15 @@ void CConnStatusWidget::DrawTicker()
         CSelectGuard font(hDC, (HFONT)m_font);
         SetBkMode(hDC, TRANSPARENT);
         SetTextColor(hDC, kNoteInk);
-        SIZE size = {0, 0};
-        GetTextExtentPoint32A(hDC, kNote, (int)strlen(kNote), &size);
-        RECT rc = {x, 5, x + size.cx, 30};
+        if (m_nNoteWidth < 0) {
+            // The note and its font never change: measured once.
+            SIZE size = {0, 0};
+            GetTextExtentPoint32A(hDC, kNote, (int)strlen(kNote), &size);
+            m_nNoteWidth = size.cx;
+        }
+        RECT rc = {x, 5, x + m_nNoteWidth, 30};
         DrawTextA(hDC, kNote, -1, &rc, DT_SINGLELINE | DT_VCENTER);
-        if (x + size.cx < 0) x = kTickerRestart;
+        if (x + m_nNoteWidth < 0) x = kTickerRestart;
     }
     m_strip.EndGdi();
     m_nTickerX = x;

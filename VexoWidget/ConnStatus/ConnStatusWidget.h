@@ -4,10 +4,16 @@
 // month's usage from the portal and a scrolling note.
 //
 // Threads: the user-interface thread alone draws and touches the window.
-// The throughput thread reads the adapter's counters once a second and the
-// ticker thread wakes every 30 ms; both hand their work to the window with a
-// posted message and are joined (their handles kept) before the client and
-// the window go.
+// The throughput thread reads the adapter's counters once a second while the
+// connection is up and the ticker thread wakes every 30 ms while the window
+// is shown; both hand their work to the window with a posted message and are
+// joined (their handles kept) before the client and the window go.
+//
+// Idle cost: every hand-over of a layered picture costs the system far more
+// than drawing the note does (under Wine about 1.5 ms of CPU whatever the
+// size of the part that changed), so the ticker is the widget's whole idle
+// cost. It therefore runs only while someone can see it: a hidden widget has
+// no ticker thread at all and picks the note up where it left it.
 #pragma once
 #include "AbsWidget.h"
 #include "ConnStatusSeams.h"
@@ -68,6 +74,8 @@ public:
     BOOL IsExpanded() const { return m_bExpanded; }
     BOOL IsPolling() const { return m_hPollThread.IsValid(); }
     BOOL IsTicking() const { return m_hDrawThread.IsValid(); }
+    // How often the throughput thread has woken since the widget was made.
+    LONG PollWakeups() const { return m_lPollWakeups; }
     DWORD PollThreadId() const { return m_dwPollThreadId; }
     int GetHover() const { return m_nHover; }
     int GetTickerX() const { return m_nTickerX; }
@@ -93,6 +101,7 @@ protected:
     afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
     afx_msg void OnMouseLeave();
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     afx_msg LRESULT OnUsageResponse(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnXcsmEvent(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSample(WPARAM wParam, LPARAM lParam);
@@ -160,6 +169,7 @@ private:
     DWORD m_dwSampleIn;
     DWORD m_dwSampleOut;
     volatile LONG m_lTickPending;
+    volatile LONG m_lPollWakeups;
 
     // Drawing: pictures decoded once; the picture without the note, the
     // picture handed over, and the note's strip.
@@ -174,6 +184,7 @@ private:
     CLayeredBuffer m_frame;
     CLayeredBuffer m_strip;
     CFont m_font;
+    int m_nNoteWidth;
     std::vector<CString> m_drawnTexts;
     BOOL m_bFadedOut;
     BOOL m_bFrameReady;

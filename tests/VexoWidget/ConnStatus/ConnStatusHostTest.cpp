@@ -2,7 +2,8 @@
 // hosts it: it comes up from the widget table by its GUID, takes hostile
 // copy-data from this foreign process without a fatal exception (the host
 // records even the ones the platform swallows), and closing it ends both
-// of its threads and the process.
+// of its threads and the process. A widget the container seeds into
+// ExecutingWidgets ("save:") comes back at its place on "setting:", once.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,86 @@ TEST(ConnStatusHost, HostileCopyDataThenCloseEndsTheProcess)
     PostMessageA(widget, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, host.Wait(15000));
     EXPECT_EQ("", testsupport::ReadFileText(fatal));
+}
+
+// A program folder of its own: the container and the libraries beside it.
+std::string InstallContainer(const std::string& name)
+{
+    char full[MAX_PATH] = {};
+    GetFullPathNameA(testsupport::ScratchDir(name).c_str(), MAX_PATH, full, nullptr);
+    std::string app = full;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((testsupport::BinDir() + "\\*.dll").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            CopyFileA((testsupport::BinDir() + "\\" + fd.cFileName).c_str(), (app + "\\" + fd.cFileName).c_str(),
+                      FALSE);
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    CopyFileA((testsupport::BinDir() + "\\Perchbox.exe").c_str(), (app + "\\Perchbox.exe").c_str(), FALSE);
+    return app;
+}
+
+std::vector<std::string> SavedWidgets(const std::string& app)
+{
+    std::vector<std::string> files;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((app + "\\ExecutingWidgets\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return files;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(fd.cFileName);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return files;
+}
+
+TEST(ConnStatusHost, SeededWidgetComesBackAtItsSavedPlace)
+{
+    const std::string app = InstallContainer("connstatus-seed");
+    const std::string exe = app + "\\Perchbox.exe";
+    // Without a place there is nothing to save.
+    for (const char* bad : {"save:XCM위젯/x:200", "save:/x:1/y:2", "save:XCM위젯/x:two/y:3"}) {
+        testsupport::PeerProcess seed;
+        ASSERT_TRUE(seed.Start(exe, bad, app));
+        EXPECT_EQ(2, seed.Wait(15000)) << bad;
+    }
+    EXPECT_TRUE(SavedWidgets(app).empty());
+
+    testsupport::PeerProcess seed;
+    ASSERT_TRUE(seed.Start(exe, std::string("save:XCM위젯/id:") + kRowId + "/x:200/y:300", app));
+    ASSERT_EQ(0, seed.Wait(15000));
+    std::vector<std::string> saved = SavedWidgets(app);
+    ASSERT_EQ(1u, saved.size());
+    EXPECT_EQ(0u, saved[0].find("XCM위젯_"));
+    const std::string text = testsupport::ReadFileText(app + "\\ExecutingWidgets\\" + saved[0]);
+    EXPECT_EQ(0u, text.find(std::string("name=XCM위젯\r\nid=") + kRowId + "\r\nstate="));
+
+    // Restarted as the launcher restarts saved widgets.
+    testsupport::PeerProcess host;
+    ASSERT_TRUE(host.Start(exe, "setting:" + saved[0] + "/myid:", app));
+    HWND widget = NULL;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return (widget = FindWidgetWindow(host.Pid())) != NULL; }, 15000));
+    RECT rc = {};
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] {
+            GetWindowRect(widget, &rc);
+            return rc.left == 200 && rc.top == 300;
+        },
+        15000))
+        << rc.left << "," << rc.top;
+    EXPECT_EQ(305, rc.right - rc.left);
+    EXPECT_EQ(239, rc.bottom - rc.top);
+
+    // The launcher restarts the folder again after a required login: the
+    // saved widget that runs already is not started a second time.
+    testsupport::PeerProcess twice;
+    ASSERT_TRUE(twice.Start(exe, "setting:" + saved[0] + "/myid:tester", app));
+    EXPECT_EQ(0, twice.Wait(15000));
+    EXPECT_TRUE(IsWindow(widget));
+
+    PostMessageA(widget, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, host.Wait(15000));
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ public:
         GdiFlush();
         m_w = picture.Width();
         m_h = picture.Height();
+        m_prevPixels.swap(m_pixels);
         m_pixels.assign(picture.Bits(), picture.Bits() + (size_t)m_w * m_h);
         m_alpha = alpha;
         if (prcDirty) {
@@ -112,7 +113,19 @@ public:
     int m_w = 0, m_h = 0;
     BYTE m_alpha = 0;
     std::vector<DWORD> m_pixels;
+    std::vector<DWORD> m_prevPixels;  // the picture handed over before the last
 };
+
+// Runs what is already queued for this thread, waiting for nothing.
+void DrainQueue()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
 
 class ConnStatusWidgetTest : public ::testing::Test {
 protected:
@@ -250,6 +263,61 @@ TEST_F(ConnStatusWidgetTest, TickerRedrawsOnlyItsStripAndTheTabGoesOnce)
     EXPECT_LT(m_widget->GetTickerX(), x0);
     EXPECT_EQ(1, m_taskbar.m_calls);
     EXPECT_EQ(0, m_presenter.m_foreignThread);
+
+    // Between two frames the note moved inside the strip and nothing else changed.
+    ASSERT_EQ(m_presenter.m_pixels.size(), m_presenter.m_prevPixels.size());
+    int changedInside = 0, changedOutside = 0;
+    for (int y = 0; y < m_presenter.m_h; y++) {
+        for (int x = 0; x < m_presenter.m_w; x++) {
+            size_t i = (size_t)y * m_presenter.m_w + x;
+            if (m_presenter.m_pixels[i] == m_presenter.m_prevPixels[i]) continue;
+            bool inside = x >= 123 && x < 261 && y >= 120 && y < 145;
+            (inside ? changedInside : changedOutside)++;
+        }
+    }
+    EXPECT_GT(changedInside, 0);
+    EXPECT_EQ(0, changedOutside);
+}
+
+TEST_F(ConnStatusWidgetTest, HiddenWidgetHasNoTickerAndResumesTheNoteWhereItWas)
+{
+    Create();
+    ASSERT_TRUE(PumpUntil([&] { return m_presenter.m_dirty >= 3; }, 5000));
+    // The widget's own hide command, as its menu gives it.
+    SendMessageA(m_widget->m_hWnd, WM_COMMAND, ID_WIDGET_HIDE, 0);
+    ASSERT_FALSE(IsWindowVisible(m_widget->m_hWnd));
+    EXPECT_FALSE(m_widget->IsTicking());
+    // A step posted before the thread ended moves nothing.
+    DrainQueue();
+    const int x = m_widget->GetTickerX();
+    const int dirty = m_presenter.m_dirty;
+    EXPECT_FALSE(m_widget->IsTicking());
+    EXPECT_EQ(dirty, m_presenter.m_dirty);
+
+    m_widget->ShowWindow(SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(m_widget->IsTicking());
+    EXPECT_EQ(2, m_taskbar.m_calls);  // once per show
+    ASSERT_TRUE(PumpUntil([&] { return m_presenter.m_dirty > dirty; }, 5000));
+    EXPECT_EQ(x - 2, m_widget->GetTickerX());
+}
+
+TEST_F(ConnStatusWidgetTest, ThroughputThreadSleepsWhileNothingIsConnected)
+{
+    Create();
+    // Half a second of ticker frames: no throughput thread, no wake-up.
+    ASSERT_TRUE(PumpUntil([&] { return m_presenter.m_dirty >= 15; }, 5000));
+    EXPECT_FALSE(m_widget->IsPolling());
+    EXPECT_EQ(0, m_widget->PollWakeups());
+
+    Post(WIDGET_XCSM_STATE, XCSM_STATE_CONNECTED);
+    Post(WIDGET_XCSM_TICKCOUNT, 1);
+    ASSERT_TRUE(PumpUntil([&] { return m_widget->PollWakeups() >= 2; }, 5000));
+    Post(WIDGET_XCSM_STATE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_widget->IsPolling() == FALSE; }, 5000));
+    const LONG wakeups = m_widget->PollWakeups();
+    const int dirty = m_presenter.m_dirty;
+    ASSERT_TRUE(PumpUntil([&] { return m_presenter.m_dirty >= dirty + 15; }, 5000));
+    EXPECT_EQ(wakeups, m_widget->PollWakeups());
 }
 
 TEST_F(ConnStatusWidgetTest, CollapseAndScreenshots)
