@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ContainerProtocol.h"
+#include "ContainerReports.h"
 #include "HButtonEx.h"
 #include "LauncherBar.h"
 #include "LauncherSettings.h"
@@ -311,25 +312,9 @@ public:
     void EndContainers()
     {
         m_registry.reset();
-        std::vector<HANDLE> handles;
-        for (int pid : m_started) {
-            HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, (DWORD)pid);
-            if (h) handles.push_back(h);
-        }
-        PumpUntil(
-            [&] {
-                for (HANDLE h : handles)
-                    if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) return false;
-                return true;
-            },
-            10000);
-        for (HANDLE h : handles) {
-            if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) TerminateProcess(h, 9);
-            CloseHandle(h);
-        }
+        containertest::AwaitProcessesEnd(std::vector<DWORD>(m_started.begin(), m_started.end()), 10000);
         m_started.clear();
-        for (BYTE* p : m_outstanding) delete[] p;
-        m_outstanding.clear();
+        m_copies.Clear();
         SetEnvironmentVariableA("PERCHBOX_LOG", nullptr);
         SetEnvironmentVariableA("NAVREL_PEER_LOG_DIR", nullptr);
     }
@@ -367,7 +352,7 @@ public:
     std::string m_dir;
     std::string m_appDir;
     std::unique_ptr<CWidgetManager> m_registry;
-    std::set<BYTE*> m_outstanding;
+    containertest::CReportCopies m_copies;
 
 private:
     LRESULT OnCopyData(HWND hSender, const COPYDATASTRUCT* pcds)
@@ -375,14 +360,7 @@ private:
         if (!m_registry || !pcds) return FALSE;
         if (!AcceptContainerReport(pcds->dwData, pcds->cbData, IsContainerWindow(hSender, m_appDir.c_str()), FALSE))
             return FALSE;
-        const size_t size =
-            pcds->dwData == CONTAINER_REPORT_CLOSE_NAME ? CONTAINER_CLOSE_NAME_MAX + 1 : sizeof(RUNNING_WIDGET_INFO);
-        BYTE* p = new BYTE[size]();
-        memcpy(p, pcds->lpData, pcds->cbData);
-        if (pcds->dwData != CONTAINER_REPORT_CLOSE_NAME)
-            reinterpret_cast<RUNNING_WIDGET_INFO*>(p)->szWidgetName[RUNNING_WIDGET_NAME_SIZE - 1] = '\0';
-        m_outstanding.insert(p);
-        PostMessageA(m_hWnd, WM_TEST_REPORT, (WPARAM)pcds->dwData, (LPARAM)p);
+        m_copies.Post(m_hWnd, WM_TEST_REPORT, pcds);
         return TRUE;
     }
     void OnReport(ULONG_PTR kind, BYTE* pCopy)
@@ -421,9 +399,8 @@ private:
             }
             if (msg == WM_TEST_REPORT) {
                 // Only a copy this window made and still holds.
-                BYTE* p = reinterpret_cast<BYTE*>(lp);
-                if (self->m_outstanding.erase(p) == 0) return 0;
-                self->OnReport((ULONG_PTR)wp, p);
+                BYTE* p = self->m_copies.Take(lp);
+                if (p) self->OnReport((ULONG_PTR)wp, p);
                 return 0;
             }
         }
