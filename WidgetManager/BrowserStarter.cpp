@@ -23,18 +23,24 @@ BOOL CBrowserStarter::Start()
     const CString strPath = pszBrowser;
     const CString strLine = CommandLine(strPath);
     if (strLine.IsEmpty()) return FALSE;
+    if (!Run(strPath, strLine)) {
+        CTellholdClient::Log("CBrowserStarter", "WidgetManager\\BrowserStarter", __LINE__, "not started", "",
+                             (int)GetLastError());
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CBrowserStarter::Run(LPCSTR pszProgram, LPCSTR pszLine)
+{
     // CreateProcess may write into the command line.
-    std::vector<char> line((LPCSTR)strLine, (LPCSTR)strLine + strLine.GetLength() + 1);
+    std::vector<char> line(pszLine, pszLine + lstrlenA(pszLine) + 1);
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_SHOW;
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(strPath, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        CTellholdClient::Log("CBrowserStarter", "WidgetManager\\BrowserStarter", __LINE__, "not started", "",
-                             (int)GetLastError());
-        return FALSE;
-    }
+    if (!CreateProcessA(pszProgram, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return FALSE;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return TRUE;

@@ -11,6 +11,9 @@ public:
     // The command line for the program at pszPath: the path alone, quoted;
     // empty for a path that a quote or a control character would split.
     static CString CommandLine(LPCSTR pszPath);
+    // Starts the program, shown, with a command line built by the caller;
+    // FALSE (with the last error) when it did not start.
+    static BOOL Run(LPCSTR pszProgram, LPCSTR pszLine);
 
 private:
     CBrowserStarter() = delete;

@@ -34,34 +34,15 @@ const int kButtonPitch = 30;
 const int kButtonStart = 10;
 
 const int kMoreLeft = 1109;
-const int kMoreRight = 1112;
 const int kMoreTop = 1115;
-const int kMoreBottom = 1118;
 const int kStripBackground = 1001;
 const int kPanelBackground = 1005;
 const int kPanelOverlay = 1013;
-const int kMenuImages = 1145;
 const COLORREF kPlainFill = RGB(0xEC, 0xEC, 0xEC);
 const COLORREF kKey = RGB(255, 0, 255);
 
 // The largest number FreeName appends before it gives up.
 const int kMaxNameNumber = 999;
-
-int MoreImageForEdge(int nEdge)
-{
-    switch (nEdge) {
-    case 1:
-        return kMoreLeft;
-    case 2:
-        return kMoreTop;
-    case 3:
-        return kMoreRight;
-    case 4:
-        return kMoreBottom;
-    default:
-        return 0;  // floating: the images stay as they are
-    }
-}
 
 // Where the file name starts (after the last backslash or slash).
 LPCSTR FileNameOf(LPCSTR pszPath)
@@ -109,7 +90,7 @@ HRESULT RealDrag(IDataObject* pData, IDropSource* pSource, DWORD dwOk, DWORD* pd
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CQuickRunPanelDlg, CHDialog)
+BEGIN_MESSAGE_MAP(CQuickRunPanelDlg, CBarPanelDlg)
     ON_WM_PAINT()
     ON_WM_SIZE()
     ON_WM_DROPFILES()
@@ -122,7 +103,7 @@ BEGIN_MESSAGE_MAP(CQuickRunPanelDlg, CHDialog)
 END_MESSAGE_MAP()
 
 CQuickRunPanelDlg::CQuickRunPanelDlg(IServicePanelHost* pHost, CWnd* pParent)
-    : CHDialog(IDD, pParent),
+    : CBarPanelDlg(IDD, pHost, pParent),
       m_pMoreButton(NULL),
       m_pBar(pHost),
       m_pQuickRunList(NULL),
@@ -165,14 +146,7 @@ BOOL CQuickRunPanelDlg::OnInitDialog()
     m_imageList.Detach();
     if (hSystem) m_imageList.Attach(hSystem);
 
-    m_pMoreButton = new (std::nothrow) CHButtonEx();
-    if (m_pMoreButton && m_pMoreButton->CreateButton(CRect(0, 0, 0, 0), this, IDC_QUICKRUN_MORE)) {
-        m_pMoreButton->SetImage(kMoreLeft, kMoreLeft + 1, kMoreLeft + 2, 0, 1);
-        m_pMoreButton->ShowWindow(SW_HIDE);
-    } else {
-        delete m_pMoreButton;
-        m_pMoreButton = NULL;
-    }
+    m_pMoreButton = CreateMoreButton(IDC_QUICKRUN_MORE);
 
     m_pQuickRunList = CQuickRunList::GetInstance(this, QUICKRUN_FIRST_ID, &m_imageList);
     if (m_pQuickRunList) m_pQuickRunList->LoadFromSettings();
@@ -187,11 +161,7 @@ BOOL CQuickRunPanelDlg::DestroyWindow()
         delete m_pQuickRunList;
         m_pQuickRunList = NULL;
     }
-    if (m_pMoreButton) {
-        if (m_pMoreButton->GetSafeHwnd()) m_pMoreButton->DestroyWindow();
-        delete m_pMoreButton;
-        m_pMoreButton = NULL;
-    }
+    DestroyButton(m_pMoreButton);
     m_imageList.Detach();
     return CHDialog::DestroyWindow();
 }
@@ -200,34 +170,8 @@ BOOL CQuickRunPanelDlg::PreTranslateMessage(MSG* pMsg)
 {
     // Presses and right clicks on the background belong to the bar, so the
     // bar can be dragged and its menu opened over the panel.
-    if (pMsg->hwnd == m_hWnd) {
-        const BOOL bForward = pMsg->message == WM_NCLBUTTONDOWN || pMsg->message == WM_LBUTTONDOWN ||
-                              pMsg->message == WM_NCRBUTTONUP || pMsg->message == WM_RBUTTONUP;
-        if (bForward) {
-            CWnd* pHost = m_pBar ? m_pBar->GetHostWnd() : NULL;
-            if (pHost && pHost->GetSafeHwnd())
-                pHost->PostMessage(pMsg->message, pMsg->wParam,
-                                   PanelPointForHost(m_hWnd, pHost->GetSafeHwnd(), pMsg->message, pMsg->lParam));
-            return TRUE;
-        }
-    }
+    if (ForwardMouseToHost(pMsg, FORWARD_ANY_NC_PRESS | FORWARD_EVEN_WITHOUT_HOST)) return TRUE;
     return CHDialog::PreTranslateMessage(pMsg);
-}
-
-BOOL CQuickRunPanelDlg::HostHorizontal() const
-{
-    return m_pBar ? m_pBar->IsHorizontal() : TRUE;
-}
-
-int CQuickRunPanelDlg::HostEdge(BOOL bRaw) const
-{
-    return m_pBar ? m_pBar->GetEdgeIndex(bRaw) : 0;
-}
-
-void CQuickRunPanelDlg::PostRefreshToHost()
-{
-    CWnd* pHost = m_pBar ? m_pBar->GetHostWnd() : NULL;
-    if (pHost && pHost->GetSafeHwnd()) pHost->PostMessage(WM_COMMAND, IDM_LAUNCHER_REFRESH, 0);
 }
 
 void CQuickRunPanelDlg::SaveAndLayOut()
@@ -472,11 +416,7 @@ void CQuickRunPanelDlg::RecalcLayout()
     if (GetSafeHwnd() == NULL || m_pQuickRunList == NULL) return;
     const BOOL bHorizontal = HostHorizontal();
     const int nEdge = HostEdge(TRUE);
-    if (m_pMoreButton) {
-        m_pMoreButton->ShowWindow(SW_HIDE);
-        const int nMore = MoreImageForEdge(nEdge);
-        if (nMore) m_pMoreButton->SetImage(nMore, nMore + 1, nMore + 2, 0, 1);
-    }
+    ResetMoreButton(m_pMoreButton, nEdge);
     const SIZE szMore = CImageResource::SizeOf(bHorizontal ? kMoreTop : kMoreLeft);
 
     std::vector<QUICKRUN_ITEM*> items;
@@ -522,16 +462,8 @@ void CQuickRunPanelDlg::RecalcLayout()
 
 void CQuickRunPanelDlg::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    CBufferedPaint buffer(dc.GetSafeHdc(), rc);
-    if (buffer.Get() == NULL) return;
     const int nIndex = HostEdge(FALSE);
-    CImageResource background(kPanelBackground + nIndex);
-    DrawImageWithHBITMAP(buffer.Get(), background.Get(), rc, PICTOVA_NO_KEY, PICTOVA_MODE_STRETCH);
-    CImageResource overlay(kPanelOverlay + nIndex);
-    if (overlay.Get()) DrawImageWithHBITMAP(buffer.Get(), overlay.Get(), rc, kKey, PICTOVA_MODE_NATURAL);
+    PaintBackground(kPanelBackground + nIndex, kPanelOverlay + nIndex);
 }
 
 void CQuickRunPanelDlg::OnSize(UINT nType, int cx, int cy)
@@ -547,10 +479,7 @@ void CQuickRunPanelDlg::OnSize(UINT nType, int cx, int cy)
 
 LRESULT CQuickRunPanelDlg::OnNcHitTest(CPoint point)
 {
-    (void)point;
-    CLauncherSettings* pSettings = CLauncherSettings::Instance();
-    const BOOL bDocked = pSettings ? (pSettings->m_nDeskBar & 0x000F) != 0 : TRUE;
-    return bDocked ? HTCLIENT : HTCAPTION;
+    return PanelHitTest(point, 0);
 }
 
 void CQuickRunPanelDlg::OnDropFiles(HDROP hDropInfo)
@@ -577,16 +506,12 @@ LRESULT CQuickRunPanelDlg::OnSkinButtonRClick(WPARAM wParam, LPARAM lParam)
     (void)lParam;
     const int nId = (int)wParam;
     if (nId < QUICKRUN_FIRST_ID || nId > QUICKRUN_LAST_ID) return 0;
-    CSkinPopupMenu* pMenu = new (std::nothrow)
-        CSkinPopupMenu(LoadImageResource(kMenuImages), LoadImageResource(kMenuImages + 1),
-                       LoadImageResource(kMenuImages + 2), LoadImageResource(kMenuImages + 3), NULL, NULL, NULL);
+    CSkinPopupMenu* pMenu = NewContextMenu();
     if (pMenu == NULL) return 0;
     m_nMenuItemID = nId;
     pMenu->AddItem((UINT)nId, "열기", FALSE, FALSE, TRUE, 0);
     pMenu->AddItem(IDM_QUICKRUN_DELETE, "삭제", FALSE, FALSE, TRUE, 0);
-    POINT pt;
-    GetCursorPos(&pt);
-    if (!pMenu->Create(CRect(pt.x, pt.y, pt.x + 60, pt.y), this, 1) && pMenu->GetSafeHwnd() == NULL) delete pMenu;
+    OpenContextMenu(pMenu, 60);
     return 0;
 }
 
@@ -596,7 +521,7 @@ void CQuickRunPanelDlg::OnMenuCommand()
     m_pQuickRunList->RemoveById(m_nMenuItemID, TRUE);
     m_nMenuItemID = -1;
     SaveAndLayOut();
-    PostRefreshToHost();
+    PostToHost(IDM_LAUNCHER_REFRESH);
 }
 
 void CQuickRunPanelDlg::FillIconStrip(CSkinIconStrip* pStrip)
@@ -613,19 +538,7 @@ void CQuickRunPanelDlg::FillIconStrip(CSkinIconStrip* pStrip)
 
 void CQuickRunPanelDlg::OnMoreButton()
 {
-    CSkinIconStrip* pStrip = new (std::nothrow) CSkinIconStrip(LoadImageResource(kStripBackground + HostEdge(FALSE)));
-    if (pStrip == NULL) return;
-    FillIconStrip(pStrip);
-    CRect rc;
-    GetWindowRect(&rc);
-    const BOOL bHorizontal = HostHorizontal();
-    if (bHorizontal)
-        rc.InflateRect(2, 4);
-    else
-        rc.InflateRect(4, 2);
-    // The strip deletes itself with its window; one that never got a window
-    // is ours to delete.
-    if (!pStrip->Create(rc, this, bHorizontal ? 1 : 2) && pStrip->GetSafeHwnd() == NULL) delete pStrip;
+    OpenIconStrip(kStripBackground + HostEdge(FALSE), 2, 4);
 }
 
 LRESULT CQuickRunPanelDlg::OnSkinButtonDragOut(WPARAM wParam, LPARAM lParam)
@@ -648,7 +561,7 @@ LRESULT CQuickRunPanelDlg::OnSkinButtonDragOut(WPARAM wParam, LPARAM lParam)
     if (DragOutDecision(hr, dwEffect, g_bIsNT, PathExists(strPath)) == QUICKRUN_DRAG_REMOVE) {
         m_pQuickRunList->RemoveById(nId, FALSE);
         SaveAndLayOut();
-        PostRefreshToHost();
+        PostToHost(IDM_LAUNCHER_REFRESH);
     }
     if (bTaken || bNoEffect) {
         CImageList::DragLeave(m_hWnd);

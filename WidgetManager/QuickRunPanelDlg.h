@@ -28,7 +28,6 @@
 #pragma once
 #include "Wcl.h"
 
-#include "HDialog.h"
 #include "WclImageList.h"
 #include "QuickRunList.h"
 #include "QuickRunRes.h"
@@ -74,7 +73,7 @@ enum QuickRunDragOutcome {
     QUICKRUN_DRAG_KEEP     // nothing was taken: the entry stays
 };
 
-class CQuickRunPanelDlg : public CHDialog {
+class CQuickRunPanelDlg : public CBarPanelDlg {
 public:
     enum { IDD = IDD_QUICKRUN_PANEL };
 
@@ -155,9 +154,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    BOOL HostHorizontal() const;
-    int HostEdge(BOOL bRaw) const;
-    void PostRefreshToHost();
+    void FillMoreStrip(CSkinIconStrip* pStrip) override { FillIconStrip(pStrip); }
     void SaveAndLayOut();
     // Puts the file into QuickRun; the new path, or "" when that failed.
     CString AddFileToQuickRun(LPCSTR pszPath, LPCSTR pszTitle);

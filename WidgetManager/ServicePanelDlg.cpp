@@ -1,7 +1,7 @@
 #include "ServicePanelDlg.h"
 #include "PanelMouse.h"
 
-#include "BufferedPaint.h"
+#include "BrowserStarter.h"
 #include "../Farhand/Farhand.h"
 #include "HButtonEx.h"
 #include "ImageResource.h"
@@ -26,12 +26,9 @@ const int kButtonStart = 6;
 
 // Images of the more button and the panel.
 const int kMoreLeft = 1109;
-const int kMoreRight = 1112;
 const int kMoreTop = 1115;
-const int kMoreBottom = 1118;
 const int kStripBackground = 1001;
 const int kPanelBackground = 1005;
-const int kMenuImages = 1145;
 
 const char kOfflineText[] = "네트워크 접속 후 사용해 주세요";
 const char kDownloadText[] = "설치와 관련된 서비스는\n무료로 제공됩니다.\n다운로드 하시겠습니까?";
@@ -51,7 +48,7 @@ int RealScreenHeight()
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CServicePanelDlg, CHDialog)
+BEGIN_MESSAGE_MAP(CServicePanelDlg, CBarPanelDlg)
     ON_WM_PAINT()
     ON_WM_SIZE()
     ON_MESSAGE(WM_SIZING, OnSizing)
@@ -62,7 +59,7 @@ BEGIN_MESSAGE_MAP(CServicePanelDlg, CHDialog)
 END_MESSAGE_MAP()
 
 CServicePanelDlg::CServicePanelDlg(IServicePanelHost* pHost, LPCSTR pszAppDir, CWnd* pParent)
-    : CHDialog(IDD, pParent),
+    : CBarPanelDlg(IDD, pHost, pParent),
       m_pMoreButton(NULL),
       m_pBar(pHost),
       m_pServiceList(NULL),
@@ -71,8 +68,7 @@ CServicePanelDlg::CServicePanelDlg(IServicePanelHost* pHost, LPCSTR pszAppDir, C
       m_nMenuServiceID(-1),
       m_strAppDir(pszAppDir ? pszAppDir : ""),
       m_pfnOnline(RealOnlineCheck),
-      m_pfnScreenHeight(RealScreenHeight),
-      m_bInSize(FALSE)
+      m_pfnScreenHeight(RealScreenHeight)
 {
     if (!m_strAppDir.IsEmpty() && m_strAppDir[m_strAppDir.GetLength() - 1] != '\\') m_strAppDir += '\\';
 }
@@ -96,14 +92,7 @@ BOOL CServicePanelDlg::OnInitDialog()
 {
     CHDialog::OnInitDialog();
 
-    m_pMoreButton = new (std::nothrow) CHButtonEx();
-    if (m_pMoreButton && m_pMoreButton->CreateButton(CRect(0, 0, 0, 0), this, IDC_SERVICE_MORE)) {
-        m_pMoreButton->SetImage(kMoreLeft, kMoreLeft + 1, kMoreLeft + 2, 0, 1);
-        m_pMoreButton->ShowWindow(SW_HIDE);
-    } else {
-        delete m_pMoreButton;
-        m_pMoreButton = NULL;
-    }
+    m_pMoreButton = CreateMoreButton(IDC_SERVICE_MORE);
 
     m_pServiceList = CServiceList::GetInstance(this, SERVICE_FIRST_ID);
     if (m_pServiceList && !m_pServiceList->LoadFromSettings()) AddDefaultServices();
@@ -120,11 +109,7 @@ void CServicePanelDlg::AddDefaultServices()
 
 BOOL CServicePanelDlg::DestroyWindow()
 {
-    if (m_pMoreButton) {
-        if (m_pMoreButton->GetSafeHwnd()) m_pMoreButton->DestroyWindow();
-        delete m_pMoreButton;
-        m_pMoreButton = NULL;
-    }
+    DestroyButton(m_pMoreButton);
     if (m_pServiceList) {
         m_pServiceList->Save();
         delete m_pServiceList;
@@ -137,17 +122,7 @@ BOOL CServicePanelDlg::PreTranslateMessage(MSG* pMsg)
 {
     // Presses and right clicks on the background belong to the bar, so the
     // bar can be dragged and its menu opened over the panel.
-    if (pMsg->hwnd == m_hWnd && m_pBar && m_pBar->GetHostWnd()) {
-        BOOL bForward = (pMsg->message == WM_NCLBUTTONDOWN && pMsg->wParam == HTCAPTION) ||
-                        pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_NCRBUTTONUP ||
-                        pMsg->message == WM_RBUTTONUP;
-        if (bForward) {
-            CWnd* pHost = m_pBar->GetHostWnd();
-            pHost->PostMessage(pMsg->message, pMsg->wParam,
-                               PanelPointForHost(m_hWnd, pHost->GetSafeHwnd(), pMsg->message, pMsg->lParam));
-            return TRUE;
-        }
-    }
+    if (ForwardMouseToHost(pMsg, FORWARD_PRESSES)) return TRUE;
     return CHDialog::PreTranslateMessage(pMsg);
 }
 
@@ -159,46 +134,6 @@ BOOL CServicePanelDlg::IsOnline() const
 int CServicePanelDlg::ScreenHeightNow() const
 {
     return m_pfnScreenHeight ? m_pfnScreenHeight() : RealScreenHeight();
-}
-
-BOOL CServicePanelDlg::HostHorizontal() const
-{
-    return m_pBar ? m_pBar->IsHorizontal() : TRUE;
-}
-
-int CServicePanelDlg::HostEdge(BOOL bRaw) const
-{
-    return m_pBar ? m_pBar->GetEdgeIndex(bRaw) : 0;
-}
-
-int CServicePanelDlg::ImageOffsetForEdge(int nEdge)
-{
-    switch (nEdge) {
-    case 2:
-        return 7;
-    case 3:
-        return 4;
-    case 4:
-        return 10;
-    default:
-        return 1;
-    }
-}
-
-int CServicePanelDlg::MoreImageForEdge(int nEdge)
-{
-    switch (nEdge) {
-    case 1:
-        return kMoreLeft;
-    case 2:
-        return kMoreTop;
-    case 3:
-        return kMoreRight;
-    case 4:
-        return kMoreBottom;
-    default:
-        return 0;  // floating: the images stay as they are
-    }
 }
 
 void CServicePanelDlg::ComputeLayout(const RECT& rcClient, BOOL bHorizontal, int nMoreImage, int nScreenHeight,
@@ -255,11 +190,7 @@ void CServicePanelDlg::RecalcLayout()
     const int nEdge = HostEdge(TRUE);
     const int nOffset = ImageOffsetForEdge(nEdge);
 
-    if (m_pMoreButton) {
-        m_pMoreButton->ShowWindow(SW_HIDE);
-        int nMore = MoreImageForEdge(nEdge);
-        if (nMore) m_pMoreButton->SetImage(nMore, nMore + 1, nMore + 2, 0, 1);
-    }
+    ResetMoreButton(m_pMoreButton, nEdge);
     SIZE szMore = CImageResource::SizeOf(bHorizontal ? kMoreTop : kMoreLeft);
 
     std::vector<SERVICE_ITEM*> all;
@@ -284,9 +215,7 @@ void CServicePanelDlg::RecalcLayout()
         }
         const RECT& rc = slot.rc;
         if (slot.state == SERVICE_SLOT::PLACED) {
-            const int b = pItem->nImageID + nOffset;
-            pItem->pButton->SetImage(b, b + 2, b + 1, 0, 1);
-            pItem->pButton->SetTranseparent(RGB(255, 0, 255), TRUE, TRUE);
+            SetButtonImages(pItem->pButton, pItem->nImageID + nOffset);
             pItem->bShown = TRUE;
             if (hdwp)
                 hdwp = DeferWindowPos(hdwp, hButton, NULL, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
@@ -348,29 +277,13 @@ int CServicePanelDlg::SizingLength(int nRequested, int nStored, BOOL bHorizontal
 
 void CServicePanelDlg::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    CBufferedPaint buffer(dc.GetSafeHdc(), rc);
-    if (buffer.Get() == NULL) return;
-    CImageResource background(kPanelBackground + HostEdge(FALSE));
-    DrawImageWithHBITMAP(buffer.Get(), background.Get(), rc, PICTOVA_NO_KEY, PICTOVA_MODE_STRETCH);
+    PaintBackground(kPanelBackground + HostEdge(FALSE), 0);
 }
 
 void CServicePanelDlg::OnSize(UINT nType, int cx, int cy)
 {
     CHDialog::OnSize(nType, cx, cy);
-    if (m_pBar && m_pBar->GetHostWnd() && m_pBar->GetHostWnd()->GetSafeHwnd() && !m_bInSize) {
-        if (HostHorizontal())
-            m_nWidth = cx > SERVICE_PANEL_MIN_WIDTH ? cx : SERVICE_PANEL_MIN_WIDTH;
-        else
-            m_nHeight = cy > SERVICE_PANEL_MIN_HEIGHT ? cy : SERVICE_PANEL_MIN_HEIGHT;
-        // The bar's layout sizes this panel again; that inner size needs no
-        // second round through the bar.
-        m_bInSize = TRUE;
-        m_pBar->ApplyLayout();
-        m_bInSize = FALSE;
-    }
+    TrackLength(cx, cy, SERVICE_PANEL_MIN_WIDTH, SERVICE_PANEL_MIN_HEIGHT, &m_nWidth, &m_nHeight);
     RecalcLayout();
 }
 
@@ -389,17 +302,7 @@ LRESULT CServicePanelDlg::OnSizing(WPARAM wParam, LPARAM lParam)
 
 LRESULT CServicePanelDlg::OnNcHitTest(CPoint point)
 {
-    CRect rc;
-    GetClientRect(&rc);
-    CPoint pt = point;
-    ScreenToClient(&pt);
-    if (rc.PtInRect(pt)) {
-        if (HostHorizontal() && pt.x >= rc.right - 2) return HTRIGHT;
-        if (!HostHorizontal() && pt.y >= rc.bottom - 2) return HTBOTTOM;
-    }
-    CLauncherSettings* pSettings = CLauncherSettings::Instance();
-    BOOL bDocked = pSettings ? (pSettings->m_nDeskBar & 0x000F) != 0 : TRUE;
-    return bDocked ? HTCLIENT : HTCAPTION;
+    return PanelHitTest(point, 2);
 }
 
 void CServicePanelDlg::OnServiceCommand(UINT nID)
@@ -462,16 +365,7 @@ BOOL CServicePanelDlg::OpenInBrowser(LPCSTR pszAddress)
         CTellholdClient::Log("OpenInBrowser", __FILE__, __LINE__, "refused", "address refused", 0);
         return FALSE;
     }
-    std::vector<char> line((LPCSTR)strLine, (LPCSTR)strLine + strLine.GetLength() + 1);
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_SHOW;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(strBrowser, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi)) return FALSE;
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return TRUE;
+    return CBrowserStarter::Run(strBrowser, strLine);
 }
 
 BOOL CServicePanelDlg::AskForDownload() const
@@ -520,27 +414,13 @@ void CServicePanelDlg::FillIconStrip(CSkinIconStrip* pStrip)
     m_pServiceList->GetItems(&items);
     for (SERVICE_ITEM* p : items) {
         if (p->bShown || p->nControlID == 0) continue;
-        const int b = p->nImageID + nOffset;
-        pStrip->AddIconItem((UINT)p->nControlID, p->szName, LoadImageResource(b), LoadImageResource(b + 1),
-                            LoadImageResource(b + 2), NULL);
+        AddStripIcon(pStrip, p->nControlID, p->szName, p->nImageID + nOffset);
     }
 }
 
 void CServicePanelDlg::OpenMoreStrip()
 {
-    CSkinIconStrip* pStrip = new (std::nothrow) CSkinIconStrip(LoadImageResource(kStripBackground + HostEdge(FALSE)));
-    if (pStrip == NULL) return;
-    FillIconStrip(pStrip);
-    CRect rc;
-    GetWindowRect(&rc);
-    const BOOL bHorizontal = HostHorizontal();
-    if (bHorizontal)
-        rc.InflateRect(0, 4);
-    else
-        rc.InflateRect(4, 0);
-    // The strip deletes itself with its window; one that never got a window
-    // is ours to delete.
-    if (!pStrip->Create(rc, this, bHorizontal ? 1 : 2) && pStrip->GetSafeHwnd() == NULL) delete pStrip;
+    OpenIconStrip(kStripBackground + HostEdge(FALSE), 0, 4);
 }
 
 void CServicePanelDlg::OnStripCommand(UINT nID)
@@ -555,7 +435,7 @@ void CServicePanelDlg::OnStripCommand(UINT nID)
         if (m_pServiceList) m_pServiceList->RemoveById(m_nMenuServiceID);
         RecalcLayout();
         SetFocus();
-        if (m_pBar && m_pBar->GetHostWnd()) m_pBar->GetHostWnd()->PostMessage(WM_COMMAND, IDM_LAUNCHER_REFRESH, 0);
+        PostToHost(IDM_LAUNCHER_REFRESH);
         break;
     case IDC_SERVICE_MORE:
         OpenMoreStrip();
@@ -570,9 +450,7 @@ LRESULT CServicePanelDlg::OnSkinButtonRClick(WPARAM wParam, LPARAM lParam)
     (void)lParam;
     const int nId = (int)wParam;
     if (nId == IDC_SERVICE_MORE) return 0;
-    CSkinPopupMenu* pMenu = new (std::nothrow)
-        CSkinPopupMenu(LoadImageResource(kMenuImages), LoadImageResource(kMenuImages + 1),
-                       LoadImageResource(kMenuImages + 2), LoadImageResource(kMenuImages + 3), NULL, NULL, NULL);
+    CSkinPopupMenu* pMenu = NewContextMenu();
     if (pMenu == NULL) return 0;
     m_nMenuServiceID = nId;
     SERVICE_ITEM* pItem = m_pServiceList ? m_pServiceList->FindById(nId) : NULL;
@@ -583,8 +461,6 @@ LRESULT CServicePanelDlg::OnSkinButtonRClick(WPARAM wParam, LPARAM lParam)
         strText.Format("%s 제거하기", pItem->szName);
         pMenu->AddItem(IDC_SERVICE_REMOVE, strText, FALSE, FALSE, TRUE, 0);
     }
-    POINT pt;
-    GetCursorPos(&pt);
-    if (!pMenu->Create(CRect(pt.x, pt.y, pt.x + 150, pt.y), this, 1) && pMenu->GetSafeHwnd() == NULL) delete pMenu;
+    OpenContextMenu(pMenu, 150);
     return 0;
 }

@@ -21,7 +21,7 @@
 #pragma once
 #include "Wcl.h"
 
-#include "HDialog.h"
+#include "BarPanelDlg.h"
 #include "ServiceList.h"
 #include "ServicePanelRes.h"
 
@@ -51,22 +51,9 @@ class CSkinIconStrip;
 
 #define SERVICE_BRIDGE_LIBRARY "Farhand.dll"
 
-// What the panel needs from the window that hosts it (the launcher bar).
-class IServicePanelHost {
-public:
-    virtual ~IServicePanelHost() {}
-    // The host's window: presses and right clicks on the panel's background
-    // and the panel's bar commands are posted to it.
-    virtual CWnd* GetHostWnd() = 0;
-    // TRUE when docked at the top or bottom or floating horizontally.
-    virtual BOOL IsHorizontal() = 0;
-    // raw TRUE: the edge nibble (0 floating, 1 left, 2 top, 3 right, 4 bottom);
-    // FALSE: the image set (0 left or floating, 1 right, 2 top, 3 bottom).
-    virtual int GetEdgeIndex(BOOL bRaw) = 0;
-    // Space the panel may take from its neighbour (the bar's kind 1).
-    virtual int SplitPanelLengths(int nKind, BOOL bVertical, int nAmount) = 0;
-    // The host lays its panels out again after the panel changed its size.
-    virtual void ApplyLayout() = 0;
+// What the panel needs from the window that hosts it (the launcher bar); the
+// quick-run panel shares it. Its space from the neighbour is the bar's kind 1.
+class IServicePanelHost : public IBarPanelHost {
 };
 
 // One service button's place after a layout.
@@ -87,7 +74,7 @@ struct SERVICE_LAYOUT {
     std::vector<SERVICE_SLOT> slots;
 };
 
-class CServicePanelDlg : public CHDialog {
+class CServicePanelDlg : public CBarPanelDlg {
 public:
     enum { IDD = IDD_SERVICE_PANEL };
 
@@ -140,9 +127,6 @@ public:
     // The command line that starts the browser on the address, or "" when
     // the address is refused (empty, or holding a quote or a control character).
     static CString BrowserCommandLine(LPCSTR pszBrowser, LPCSTR pszAddress);
-    // Edge nibble to the service buttons' image offset and the more button's images.
-    static int ImageOffsetForEdge(int nEdge);
-    static int MoreImageForEdge(int nEdge);
 
     CHButtonEx* m_pMoreButton;
     IServicePanelHost* m_pBar;
@@ -167,8 +151,7 @@ protected:
 private:
     BOOL IsOnline() const;
     int ScreenHeightNow() const;
-    BOOL HostHorizontal() const;
-    int HostEdge(BOOL bRaw) const;
+    void FillMoreStrip(CSkinIconStrip* pStrip) override { FillIconStrip(pStrip); }
     // The download question; TRUE when the user accepts it.
     BOOL AskForDownload() const;
     void AddDefaultServices();
@@ -176,5 +159,4 @@ private:
 
     OnlineCheck m_pfnOnline;
     ScreenHeight m_pfnScreenHeight;
-    BOOL m_bInSize;
 };

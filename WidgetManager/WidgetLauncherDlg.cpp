@@ -29,7 +29,6 @@ const int kShowImages[] = {1121, 1127, 1124, 1130};
 const int kHideImages[] = {1133, 1139, 1136, 1142};
 const int kStripBackground = 1005;
 const int kStripOverlay = 1013;
-const int kMenuImages = 1145;
 
 const char kShowTip[] = "위젯 전체보기";
 const char kHideTip[] = "위젯 숨기기";
@@ -67,7 +66,7 @@ RECT MakeRect(int x, int y, int cx, int cy)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CWidgetLauncherDlg, CHDialog)
+BEGIN_MESSAGE_MAP(CWidgetLauncherDlg, CBarPanelDlg)
     ON_WM_PAINT()
     ON_WM_SIZE()
     ON_MESSAGE(WM_SIZING, OnSizing)
@@ -78,7 +77,7 @@ BEGIN_MESSAGE_MAP(CWidgetLauncherDlg, CHDialog)
 END_MESSAGE_MAP()
 
 CWidgetLauncherDlg::CWidgetLauncherDlg(IWidgetStripHost* pHost, const CWidgetStarter& starter, CWnd* pParent)
-    : CHDialog(IDD, pParent),
+    : CBarPanelDlg(IDD, pHost, pParent),
       m_pStartFlags(CWidgetStartFlags::Create()),
       m_pIconStrip(NULL),
       m_pBar(pHost),
@@ -89,8 +88,7 @@ CWidgetLauncherDlg::CWidgetLauncherDlg(IWidgetStripHost* pHost, const CWidgetSta
       m_nMenuWidgetID(-1),
       m_nHeight(WIDGET_STRIP_MIN_HEIGHT),
       m_nWidth(WIDGET_STRIP_MIN_WIDTH),
-      m_starter(starter),
-      m_bInSize(FALSE)
+      m_starter(starter)
 {
 }
 
@@ -147,22 +145,14 @@ void CWidgetLauncherDlg::AddTableWidgets()
     for (int i = 0; i < n; ++i) m_pButtonList->Add(CWidgetSummarry::GetWidgetName(i), CWidgetSummarry::GetWidgetID(i));
 }
 
-void CWidgetLauncherDlg::DestroyStripButton(CHButtonEx*& pButton)
-{
-    if (pButton == NULL) return;
-    if (pButton->GetSafeHwnd()) pButton->DestroyWindow();
-    delete pButton;
-    pButton = NULL;
-}
-
 BOOL CWidgetLauncherDlg::DestroyWindow()
 {
     // Only the list this strip made: another strip's list is not ours.
     if (m_pButtonList && m_pButtonList->m_pParent == this) delete m_pButtonList;
     m_pButtonList = NULL;
-    DestroyStripButton(m_pMoreButton);
-    DestroyStripButton(m_pShowButton);
-    DestroyStripButton(m_pHideButton);
+    DestroyButton(m_pMoreButton);
+    DestroyButton(m_pShowButton);
+    DestroyButton(m_pHideButton);
     m_pIconStrip = NULL;
     return CHDialog::DestroyWindow();
 }
@@ -171,55 +161,8 @@ BOOL CWidgetLauncherDlg::PreTranslateMessage(MSG* pMsg)
 {
     // Presses, right clicks and moves on the background belong to the bar,
     // so the bar can be dragged and its menu opened over the strip.
-    CWnd* pHost = HostWnd();
-    if (pMsg->hwnd == m_hWnd && pHost) {
-        const BOOL bForward = (pMsg->message == WM_NCLBUTTONDOWN && pMsg->wParam == HTCAPTION) ||
-                              pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_RBUTTONUP ||
-                              pMsg->message == WM_NCRBUTTONUP || pMsg->message == WM_MOUSEMOVE ||
-                              pMsg->message == WM_NCMOUSEMOVE;
-        if (bForward) {
-            pHost->PostMessage(pMsg->message, pMsg->wParam,
-                               PanelPointForHost(m_hWnd, pHost->GetSafeHwnd(), pMsg->message, pMsg->lParam));
-            return TRUE;
-        }
-    }
+    if (ForwardMouseToHost(pMsg, FORWARD_MOVES)) return TRUE;
     return CHDialog::PreTranslateMessage(pMsg);
-}
-
-BOOL CWidgetLauncherDlg::HostHorizontal() const
-{
-    return m_pBar ? m_pBar->IsHorizontal() : TRUE;
-}
-
-int CWidgetLauncherDlg::HostEdge(BOOL bRaw) const
-{
-    return m_pBar ? m_pBar->GetEdgeIndex(bRaw) : 0;
-}
-
-CWnd* CWidgetLauncherDlg::HostWnd() const
-{
-    CWnd* pHost = m_pBar ? m_pBar->GetHostWnd() : NULL;
-    return pHost && pHost->GetSafeHwnd() ? pHost : NULL;
-}
-
-void CWidgetLauncherDlg::PostToHost(UINT nCommand) const
-{
-    CWnd* pHost = HostWnd();
-    if (pHost) pHost->PostMessage(WM_COMMAND, (WPARAM)nCommand, 0);
-}
-
-int CWidgetLauncherDlg::ImageOffsetForEdge(int nEdge)
-{
-    switch (nEdge) {
-    case 2:
-        return 7;
-    case 3:
-        return 4;
-    case 4:
-        return 10;
-    default:
-        return 1;
-    }
 }
 
 void CWidgetLauncherDlg::ComputeLayout(const RECT& rcClient, BOOL bHorizontal, SIZE szShow, int nMoreImage,
@@ -308,9 +251,7 @@ void CWidgetLauncherDlg::RecalcLayout()
         if (slot.state == WIDGET_SLOT::NO_BUTTON) continue;
         const RECT& rc = slot.rc;
         if (slot.state == WIDGET_SLOT::PLACED) {
-            const int b = pItem->nImageID + nOffset;
-            pItem->pButton->SetImage(b, b + 2, b + 1, 0, 1);
-            pItem->pButton->SetTranseparent(RGB(255, 0, 255), TRUE, TRUE);
+            SetButtonImages(pItem->pButton, pItem->nImageID + nOffset);
             pItem->bShown = TRUE;
             hdwp = DeferWindowPos(hdwp, pItem->pButton->GetSafeHwnd(), NULL, rc.left, rc.top, rc.right - rc.left,
                                   rc.bottom - rc.top, kFlags | SWP_SHOWWINDOW);
@@ -340,47 +281,19 @@ void CWidgetLauncherDlg::RecalcLayout()
 
 void CWidgetLauncherDlg::OnPaint()
 {
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    CBufferedPaint buffer(dc.GetSafeHdc(), rc);
-    if (buffer.Get() == NULL) return;
     const int i = HostEdge(FALSE);
-    CImageResource background(kStripBackground + i);
-    DrawImageWithHBITMAP(buffer.Get(), background.Get(), rc, PICTOVA_NO_KEY, PICTOVA_MODE_STRETCH);
-    CImageResource overlay(kStripOverlay + i);
-    DrawImageWithHBITMAP(buffer.Get(), overlay.Get(), rc, RGB(255, 0, 255), PICTOVA_MODE_NATURAL);
+    PaintBackground(kStripBackground + i, kStripOverlay + i);
 }
 
 LRESULT CWidgetLauncherDlg::OnNcHitTest(CPoint point)
 {
-    CRect rc;
-    GetClientRect(&rc);
-    CPoint pt = point;
-    ScreenToClient(&pt);
-    if (rc.PtInRect(pt)) {
-        if (HostHorizontal() && pt.x >= rc.right - 3) return HTRIGHT;
-        if (!HostHorizontal() && pt.y >= rc.bottom - 3) return HTBOTTOM;
-    }
-    CLauncherSettings* pSettings = CLauncherSettings::Instance();
-    const BOOL bDocked = pSettings ? (pSettings->m_nDeskBar & 0x000F) != 0 : TRUE;
-    return bDocked ? HTCLIENT : HTCAPTION;
+    return PanelHitTest(point, 3);
 }
 
 void CWidgetLauncherDlg::OnSize(UINT nType, int cx, int cy)
 {
     CHDialog::OnSize(nType, cx, cy);
-    if (HostWnd() && !m_bInSize) {
-        if (HostHorizontal())
-            m_nWidth = cx > WIDGET_STRIP_MIN_WIDTH ? cx : WIDGET_STRIP_MIN_WIDTH;
-        else
-            m_nHeight = cy > WIDGET_STRIP_MIN_HEIGHT ? cy : WIDGET_STRIP_MIN_HEIGHT;
-        // The bar's layout sizes this strip again; that inner size needs no
-        // second round through the bar.
-        m_bInSize = TRUE;
-        m_pBar->ApplyLayout();
-        m_bInSize = FALSE;
-    }
+    TrackLength(cx, cy, WIDGET_STRIP_MIN_WIDTH, WIDGET_STRIP_MIN_HEIGHT, &m_nWidth, &m_nHeight);
     RecalcLayout();
 }
 
@@ -486,9 +399,7 @@ void CWidgetLauncherDlg::FillIconStrip(CSkinIconStrip* pStrip, BOOL bAll)
     m_pButtonList->GetItems(&items);
     for (WIDGET_BUTTON_ITEM* p : items) {
         if (!bAll && p->bShown) continue;
-        const int b = p->nImageID + nOffset;
-        pStrip->AddIconItem((UINT)p->nControlID, p->szName, LoadImageResource(b), LoadImageResource(b + 1),
-                            LoadImageResource(b + 2), NULL);
+        AddStripIcon(pStrip, p->nControlID, p->szName, p->nImageID + nOffset);
     }
 }
 
@@ -556,9 +467,7 @@ LRESULT CWidgetLauncherDlg::OnSkinButtonRClick(WPARAM wParam, LPARAM lParam)
     (void)lParam;
     const int nId = (int)wParam;
     if (nId == IDC_WIDGET_MORE) return 0;
-    CSkinPopupMenu* pMenu = new (std::nothrow)
-        CSkinPopupMenu(LoadImageResource(kMenuImages), LoadImageResource(kMenuImages + 1),
-                       LoadImageResource(kMenuImages + 2), LoadImageResource(kMenuImages + 3), NULL, NULL, NULL);
+    CSkinPopupMenu* pMenu = NewContextMenu();
     if (pMenu == NULL) return 0;
     m_nMenuWidgetID = nId;
     WIDGET_BUTTON_ITEM* pItem = m_pButtonList ? m_pButtonList->FindById(nId) : NULL;
@@ -567,28 +476,14 @@ LRESULT CWidgetLauncherDlg::OnSkinButtonRClick(WPARAM wParam, LPARAM lParam)
         MenuEntries(*pItem, &entries);
         for (const MENU_ENTRY& e : entries) pMenu->AddItem(e.nID, e.strText, FALSE, FALSE, e.bEnabled, 0);
     }
-    POINT pt;
-    GetCursorPos(&pt);
-    // The menu deletes itself with its window; one that never got a window
-    // is ours to delete.
-    if (!pMenu->Create(CRect(pt.x, pt.y, pt.x + kMenuWidth, pt.y), this, 1) && pMenu->GetSafeHwnd() == NULL)
-        delete pMenu;
+    OpenContextMenu(pMenu, kMenuWidth);
     return 0;
 }
 
 void CWidgetLauncherDlg::OpenMoreStrip()
 {
-    CSkinIconStrip* pStrip = new (std::nothrow) CSkinIconStrip(LoadImageResource(kStripBackground + HostEdge(FALSE)));
-    if (pStrip == NULL) return;
-    FillIconStrip(pStrip, FALSE);
-    CRect rc;
-    GetWindowRect(&rc);
-    rc.InflateRect(4, 4);
-    if (!pStrip->Create(rc, this, HostHorizontal() ? 1 : 2)) {
-        if (pStrip->GetSafeHwnd() == NULL) delete pStrip;
-        return;
-    }
-    m_pIconStrip = pStrip;
+    CSkinIconStrip* pStrip = OpenIconStrip(kStripBackground + HostEdge(FALSE), 4, 4);
+    if (pStrip) m_pIconStrip = pStrip;
 }
 
 void CWidgetLauncherDlg::OnStripMenuCommand(UINT nID)

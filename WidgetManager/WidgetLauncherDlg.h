@@ -36,7 +36,7 @@
 #pragma once
 #include "Wcl.h"
 
-#include "HDialog.h"
+#include "BarPanelDlg.h"
 #include "WidgetButtonList.h"
 #include "WidgetStarter.h"
 #include "WidgetStripRes.h"
@@ -68,21 +68,9 @@ class CWidgetManager;
 #define WIDGET_STRIP_MIN_HEIGHT 88
 
 // What the strip needs from the window that hosts it (the launcher bar).
-class IWidgetStripHost {
+// Its space from the neighbours is the bar's kind 2.
+class IWidgetStripHost : public IBarPanelHost {
 public:
-    virtual ~IWidgetStripHost() {}
-    // The host's window: presses and moves on the strip's background and the
-    // strip's bar commands are posted to it.
-    virtual CWnd* GetHostWnd() = 0;
-    // TRUE when docked at the top or bottom or floating horizontally.
-    virtual BOOL IsHorizontal() = 0;
-    // raw TRUE: the edge nibble (0 floating, 1 left, 2 top, 3 right, 4 bottom);
-    // FALSE: the image set (0 left or floating, 1 right, 2 top, 3 bottom).
-    virtual int GetEdgeIndex(BOOL bRaw) = 0;
-    // Space the strip may take from its neighbours (the bar's kind 2).
-    virtual int SplitPanelLengths(int nKind, BOOL bVertical, int nAmount) = 0;
-    // The host lays its panels out again after the strip changed its size.
-    virtual void ApplyLayout() = 0;
     // The running-widget registry; NULL when there is none.
     virtual CWidgetManager* GetWidgetRegistry() = 0;
     // Whether the widget backdrop is shown (a click then closes it).
@@ -110,7 +98,7 @@ struct WIDGET_STRIP_LAYOUT {
     std::vector<WIDGET_SLOT> slots;
 };
 
-class CWidgetLauncherDlg : public CHDialog {
+class CWidgetLauncherDlg : public CBarPanelDlg {
 public:
     enum { IDD = IDD_WIDGET_STRIP };
 
@@ -165,7 +153,6 @@ public:
         BOOL bEnabled;
     };
     static void MenuEntries(const WIDGET_BUTTON_ITEM& item, std::vector<MENU_ENTRY>* pEntries);
-    static int ImageOffsetForEdge(int nEdge);
 
     CWidgetStartFlags* m_pStartFlags;  // m_bLoginWaiting, m_bStarting; shared with a start under way
     CSkinIconStrip* m_pIconStrip;      // last opened; it deletes itself with its window
@@ -189,15 +176,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    BOOL HostHorizontal() const;
-    int HostEdge(BOOL bRaw) const;
-    CWnd* HostWnd() const;
-    void PostToHost(UINT nCommand) const;
+    void FillMoreStrip(CSkinIconStrip* pStrip) override { FillIconStrip(pStrip, FALSE); }
     CHButtonEx* MakeStripButton(UINT nID, int nImage, LPCSTR pszTip);
     void AddTableWidgets();
     void OpenMoreStrip();
-    void DestroyStripButton(CHButtonEx*& pButton);
 
     CWidgetStarter m_starter;
-    BOOL m_bInSize;
 };

@@ -2,7 +2,7 @@
 // the three pages filled from the real lists; the clock and refresh threads
 // counted in the process itself; the usage end to end against the stand-in
 // portal on loopback, with the server address in the real registry.
-#include "FloatingHarness.h"
+#include "FloatingFixture.h"
 #include "FloatingWnd.h"
 #include "HttpRequest.h"
 #include "LauncherSettings.h"
@@ -26,6 +26,7 @@
 using floatingtest::CRealLists;
 using floatingtest::CRecordingWatcher;
 using floatingtest::CTestOwner;
+using floatingtest::FloatingWindowTest;
 using floatingtest::kPlanRect;
 using floatingtest::kTimeRect;
 using floatingtest::kUsageRect;
@@ -161,19 +162,8 @@ TEST(FloatingUsageRetry, OnlyAReplyWithoutNameOrCodeAndOnlyOnce)
 // ---------------------------------------------------------------------------
 // Pages from the real lists
 
-class FloatingPagesTest : public ::testing::Test {
+class FloatingPagesTest : public FloatingWindowTest {
 protected:
-    void SetUp() override
-    {
-        ClearPortalLogin();
-        ASSERT_TRUE(wnd.Create(200, 200, &owner));
-        wnd.SetComposeWatcher(&watcher);
-    }
-    void TearDown() override
-    {
-        wnd.SetComposeWatcher(nullptr);
-        wnd.DestroyWindow();
-    }
     // A press on a tab, as the window's own press handler follows it up.
     void OpenTab(int nKind)
     {
@@ -191,10 +181,7 @@ protected:
         return names;
     }
 
-    CTestOwner owner;
     CRealLists lists{owner};
-    CRecordingWatcher watcher;
-    CFloatingWnd wnd;
 };
 
 TEST_F(FloatingPagesTest, TwelveServicesTurnThroughThreePages)

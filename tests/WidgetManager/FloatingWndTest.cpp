@@ -3,7 +3,8 @@
 // handed over), and real windows driven by real mouse input: the mouse hook,
 // HTCAPTION drags that dock the bar, clicks and right-clicks.
 #include "FloatingWnd.h"
-#include "FloatingHarness.h"
+#include "FloatingFixture.h"
+#include "InputSteps.h"
 #include "LoginFlow.h"
 #include "LayeredShot.h"
 #include "LauncherSettings.h"
@@ -24,6 +25,7 @@ namespace {
 
 using floatingtest::CRecordingWatcher;
 using floatingtest::CTestOwner;
+using floatingtest::FloatingWindowTest;
 using floatingtest::kPlanRect;
 using floatingtest::kTimeRect;
 using floatingtest::kUsageRect;
@@ -152,24 +154,7 @@ TEST(FloatingHotState, ArrowsOnlyWhileShownAndRowStates)
 // ---------------------------------------------------------------------------
 // Compositions through the watcher
 
-class FloatingComposeTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ClearPortalLogin();
-        ASSERT_TRUE(wnd.Create(200, 200, &owner));
-        wnd.SetComposeWatcher(&watcher);
-    }
-    void TearDown() override
-    {
-        wnd.SetComposeWatcher(nullptr);
-        wnd.DestroyWindow();
-    }
-
-    CTestOwner owner;
-    CRecordingWatcher watcher;
-    CFloatingWnd wnd;
-};
+class FloatingComposeTest : public FloatingWindowTest {};
 
 TEST_F(FloatingComposeTest, WindowTakesTheBackgroundSizeAndStaysHidden)
 {
@@ -396,43 +381,14 @@ void SendMouse(DWORD flags)
     SendInput(1, &in, sizeof(in));
 }
 
-// Mouse input at a screen point, in absolute coordinates: the button events
-// carry their own position, so none lands where an earlier move left the
-// cursor.
-void SendMouseAt(POINT pt, DWORD flags)
-{
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = (pt.x * 65536 + w - 1) / w;
-    in.mi.dy = (pt.y * 65536 + h - 1) / h;
-    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &in, sizeof(in));
-}
-
-POINT CursorNow()
-{
-    POINT pt = {};
-    GetCursorPos(&pt);
-    return pt;
-}
+using inputsteps::CaptureOf;
+using inputsteps::CursorNow;
+using inputsteps::SendMouseAt;
 
 // Waits on the input thread, where nothing needs pumping.
 bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs)
 {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs) return false;
-        Sleep(5);
-    }
-    return true;
-}
-
-HWND CaptureOf(DWORD dwThread)
-{
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof(info);
-    return GetGUIThreadInfo(dwThread, &info) ? info.hwndCapture : nullptr;
+    return inputsteps::WaitOnInputThread(done, timeoutMs);
 }
 
 RECT RectOf(HWND hWnd)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeAppBarShell.h"
+#include "InputSteps.h"
 #include "LauncherDlg.h"
 #include "LauncherSettings.h"
 #include "LoginDialogsRes.h"
@@ -685,40 +686,10 @@ TEST_F(LauncherBarOnFakeShell, RoutedCommandsReachTheOwningPanel)
 
 namespace {
 
-void SendMouseAt(POINT pt, DWORD flags)
-{
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = (pt.x * 65536 + w - 1) / w;
-    in.mi.dy = (pt.y * 65536 + h - 1) / h;
-    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &in, sizeof(in));
-}
-
-POINT CursorNow()
-{
-    POINT pt = {};
-    GetCursorPos(&pt);
-    return pt;
-}
-
-bool WaitOnInputThread(const std::function<bool()>& done, DWORD timeoutMs = 15000)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs) return false;
-        Sleep(5);
-    }
-    return true;
-}
-
-HWND CaptureOf(DWORD dwThread)
-{
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof(info);
-    return GetGUIThreadInfo(dwThread, &info) ? info.hwndCapture : nullptr;
-}
+using inputsteps::CaptureOf;
+using inputsteps::CursorNow;
+using inputsteps::SendMouseAt;
+using inputsteps::WaitOnInputThread;
 
 HWND VisibleMenu()
 {

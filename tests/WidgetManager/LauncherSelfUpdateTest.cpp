@@ -11,6 +11,7 @@
 
 #include "DesktopInput.h"
 #include "LauncherDlg.h"
+#include "BarMenuTrace.h"
 #include "LauncherHarness.h"
 #include "LoginDialogsRes.h"
 #include "LoginTestUtil.h"
@@ -102,14 +103,7 @@ protected:
     // The bar menu or the tray menu as the bar builds it now.
     std::string Menu(bool tray)
     {
-        const size_t from = LineCount(m_scratch->BarTrace());
-        PostMessageA(m_bar, m_traceMsg, tray ? 1 : 0, tray ? 0 : MAKELPARAM((short)-1000, (short)-1000));
-        const char* tag = tray ? "TrayMenu " : "BarMenu ";
-        if (!WaitForLine(m_scratch->BarTrace(), tag, kWaitMs, from)) return "(no answer)";
-        std::vector<std::string> lines = ReadLines(m_scratch->BarTrace());
-        for (size_t i = from; i < lines.size(); ++i)
-            if (lines[i].compare(0, strlen(tag), tag) == 0) return lines[i].substr(strlen(tag));
-        return "(no answer)";
+        return TracedMenu(m_bar, m_traceMsg, m_scratch->BarTrace(), tray, POINT{-1000, -1000}, kWaitMs);
     }
 
     // The bar's update command, as its menu item sends it: the question.

@@ -13,6 +13,7 @@
 
 #include <tlhelp32.h>
 #include "LauncherDlg.h"
+#include "BarMenuTrace.h"
 #include "LauncherHarness.h"
 #include "LauncherSettings.h"
 #include "LoginTestUtil.h"
@@ -278,14 +279,7 @@ protected:
     // The bar menu (at a screen point) or the tray menu, as the bar builds it now.
     std::string Menu(bool tray, POINT pt = {-1000, -1000})
     {
-        const size_t from = LineCount(m_scratch->BarTrace());
-        PostMessageA(m_bar, m_traceMsg, tray ? 1 : 0, tray ? 0 : MAKELPARAM((short)pt.x, (short)pt.y));
-        const char* tag = tray ? "TrayMenu " : "BarMenu ";
-        if (!WaitForLine(m_scratch->BarTrace(), tag, kWaitMs, from)) return "(no answer)";
-        std::vector<std::string> lines = ReadLines(m_scratch->BarTrace());
-        for (size_t i = from; i < lines.size(); ++i)
-            if (lines[i].compare(0, strlen(tag), tag) == 0) return lines[i].substr(strlen(tag));
-        return "(no answer)";
+        return TracedMenu(m_bar, m_traceMsg, m_scratch->BarTrace(), tray, pt, kWaitMs);
     }
     // The bar menu's "위젯 환경설정" popup: the registry's running list.
     std::string RunningList()

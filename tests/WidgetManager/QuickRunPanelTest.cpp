@@ -10,6 +10,7 @@
 #include "LauncherSettings.h"
 #include "QuickRunDataObject.h"
 #include "QuickRunList.h"
+#include "PanelTestHost.h"
 #include "QuickRunPanelDlg.h"
 #include "ServicePanelDlg.h"
 #include "SkinIconStrip.h"
@@ -291,59 +292,13 @@ TEST(QuickRunFrames, EachEdgeHasItsFrameBase)
 namespace {
 
 // The bar's stand-in: a visible window that records what the panel posts to it.
-class TestBar : public IServicePanelHost {
+class TestBar : public paneltest::CPanelTestBar<IServicePanelHost> {
 public:
     TestBar()
+        : CPanelTestBar("QuickRunPanelHost", "quick-run host", RECT{0, 0, 640, 52}, (HBRUSH)GetStockObject(BLACK_BRUSH))
     {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "QuickRunPanelHost";
-        wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
-        RegisterClassA(&wc);
-        m_hWnd = CreateWindowExA(0, wc.lpszClassName, "quick-run host", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
-                                 640, 52, nullptr, nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
-        m_wnd.Attach(m_hWnd);
     }
-    ~TestBar() override
-    {
-        m_wnd.Detach();
-        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
-        DestroyWindow(m_hWnd);
-    }
-    CWnd* GetHostWnd() override { return &m_wnd; }
-    BOOL IsHorizontal() override { return TRUE; }
-    int GetEdgeIndex(BOOL bRaw) override { return bRaw ? 2 : 2; }
-    int SplitPanelLengths(int, BOOL, int amount) override { return amount; }
-    void ApplyLayout() override {}
-
-    size_t Commands(WPARAM id) const
-    {
-        size_t n = 0;
-        for (const MSG& m : m_records)
-            if (m.message == WM_COMMAND && LOWORD(m.wParam) == id) ++n;
-        return n;
-    }
-
-    HWND m_hWnd;
-    CWnd m_wnd;
-    std::vector<MSG> m_records;
-
-private:
-    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
-    {
-        TestBar* self = reinterpret_cast<TestBar*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-        if (self) {
-            MSG m = {};
-            m.message = msg;
-            m.wParam = wp;
-            self->m_records.push_back(m);
-        }
-        // A caption press would start the platform's modal move loop.
-        if (msg == WM_NCLBUTTONDOWN || msg == WM_LBUTTONDOWN || msg == WM_NCRBUTTONUP || msg == WM_RBUTTONUP) return 0;
-        return DefWindowProcA(h, msg, wp, lp);
-    }
+    size_t Commands(WPARAM id) const { return Count(WM_COMMAND, (int)id); }
 };
 
 TestBar& SharedBar()
@@ -355,7 +310,7 @@ TestBar& SharedBar()
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    s_pBar->m_records.clear();
+    s_pBar->Reset();
     return *s_pBar;
 }
 
@@ -594,17 +549,7 @@ TEST_F(QuickRunPanelTest, TheContextMenuOpensOrDeletesTheItem)
     HWND button = Items()[1]->pButton->GetSafeHwnd();
     PostMessageA(button, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 10));
     PostMessageA(button, WM_RBUTTONUP, 0, MAKELPARAM(10, 10));
-    CSkinPopupMenu* menu = nullptr;
-    PumpUntil(
-        [&] {
-            for (HWND h = GetTopWindow(nullptr); h; h = GetNextWindow(h, GW_HWNDNEXT)) {
-                menu = dynamic_cast<CSkinPopupMenu*>(CWnd::FromHandlePermanent(h));
-                if (menu && IsWindowVisible(h)) return true;
-            }
-            menu = nullptr;
-            return false;
-        },
-        5000);
+    CSkinPopupMenu* menu = paneltest::WaitForPopup<CSkinPopupMenu>();
     ASSERT_NE(nullptr, menu);
     ASSERT_EQ(2, (int)menu->m_arrItems.GetSize());
     const CSkinMenuItem* open = (const CSkinMenuItem*)menu->m_arrItems[0];
@@ -754,8 +699,8 @@ TEST_F(QuickRunPanelTest, PressesOnTheBackgroundGoToTheBar)
         MSG msg = {m_pPanel->GetSafeHwnd(), c.msg, c.wParam, MAKELPARAM(3, 3), 0, {0, 0}};
         EXPECT_EQ(c.consumed, m_pPanel->PreTranslateMessage(&msg));
         auto arrived = [&] {
-            for (const MSG& m : m_bar.m_records)
-                if (m.message == c.msg && m.wParam == c.wParam) return true;
+            for (const paneltest::Record& r : m_bar.m_records)
+                if (r.msg == c.msg && r.wParam == c.wParam) return true;
             return false;
         };
         if (c.consumed) {

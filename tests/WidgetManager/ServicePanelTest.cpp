@@ -11,6 +11,7 @@
 #include "LoginTestUtil.h"
 #include "PopupMessageDlg.h"
 #include "ServiceList.h"
+#include "PanelTestHost.h"
 #include "ServicePanelDlg.h"
 #include "SkinIconStrip.h"
 #include "DesktopInput.h"
@@ -286,73 +287,9 @@ int TestScreenHeight()
 
 // The bar's stand-in: a visible window that records every message the panel
 // posts or sends to it, docked at the top unless told otherwise.
-class TestBar : public IServicePanelHost {
+class TestBar : public paneltest::CPanelTestBar<IServicePanelHost> {
 public:
-    struct Record {
-        UINT msg;
-        WPARAM wParam;
-    };
-
-    TestBar()
-    {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "ServicePanelHost";
-        RegisterClassA(&wc);
-        m_hWnd = CreateWindowExA(0, wc.lpszClassName, "service host", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 40, 40,
-                                 400, 80, nullptr, nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
-        m_wnd.Attach(m_hWnd);
-    }
-    ~TestBar() override
-    {
-        m_wnd.Detach();
-        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
-        DestroyWindow(m_hWnd);
-    }
-    CWnd* GetHostWnd() override { return &m_wnd; }
-    BOOL IsHorizontal() override { return m_nEdge == 2 || m_nEdge == 4 || m_nEdge == 0; }
-    int GetEdgeIndex(BOOL bRaw) override
-    {
-        if (bRaw) return m_nEdge;
-        switch (m_nEdge) {
-        case 3:
-            return 1;
-        case 2:
-            return 2;
-        case 4:
-            return 3;
-        default:
-            return 0;
-        }
-    }
-    int SplitPanelLengths(int, BOOL, int amount) override { return amount; }
-    void ApplyLayout() override { ++m_nLayouts; }
-
-    size_t Count(UINT msg, int id = -1) const
-    {
-        size_t n = 0;
-        for (const Record& r : m_records)
-            if (r.msg == msg && (id < 0 || LOWORD(r.wParam) == id)) ++n;
-        return n;
-    }
-
-    HWND m_hWnd;
-    CWnd m_wnd;
-    std::vector<Record> m_records;
-    int m_nEdge = 2;
-    int m_nLayouts = 0;
-
-private:
-    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
-    {
-        TestBar* self = reinterpret_cast<TestBar*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-        if (self) self->m_records.push_back({msg, wp});
-        // A caption press would start the platform's modal move loop.
-        if (msg == WM_NCLBUTTONDOWN || msg == WM_LBUTTONDOWN || msg == WM_NCRBUTTONUP || msg == WM_RBUTTONUP) return 0;
-        return DefWindowProcA(h, msg, wp, lp);
-    }
+    TestBar() : CPanelTestBar("ServicePanelHost", "service host", RECT{40, 40, 440, 120}) {}
 };
 
 // One host for every panel test: destroying a shown top-level window costs
@@ -360,9 +297,7 @@ private:
 TestBar& SharedBar()
 {
     static TestBar* s_pBar = new TestBar();
-    s_pBar->m_records.clear();
-    s_pBar->m_nEdge = 2;
-    s_pBar->m_nLayouts = 0;
+    s_pBar->Reset();
     return *s_pBar;
 }
 
@@ -528,18 +463,7 @@ TEST_F(ServicePanelTest, AFullPanelOffersTheRestBehindTheMoreButtonAndTheStripLa
     testsupport::SaveWindowBitmap(m_bar.m_hWnd, "service_panel_top.png");
 
     ClickControl(Panel(), IDC_SERVICE_MORE);
-    CSkinIconStrip* pStrip = nullptr;
-    PumpUntil(
-        [&] {
-            HWND h = GetTopWindow(nullptr);
-            for (; h; h = GetNextWindow(h, GW_HWNDNEXT)) {
-                pStrip = dynamic_cast<CSkinIconStrip*>(CWnd::FromHandlePermanent(h));
-                if (pStrip && IsWindowVisible(h)) return true;
-            }
-            pStrip = nullptr;
-            return false;
-        },
-        5000);
+    CSkinIconStrip* pStrip = paneltest::WaitForPopup<CSkinIconStrip>();
     ASSERT_NE(nullptr, pStrip);
     ASSERT_EQ(1, (int)pStrip->m_arrItems.GetSize());
     EXPECT_EQ(3004u, ((CSkinMenuItem*)pStrip->m_arrItems[0])->m_nID);
@@ -695,17 +619,7 @@ TEST_F(ServicePanelTest, TheContextMenuRemovesAServiceAndItsIdIsReusedByTheNextO
     HWND hButton = Button(3002);
     PostMessageA(hButton, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
     PostMessageA(hButton, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
-    CSkinPopupMenu* pMenu = nullptr;
-    PumpUntil(
-        [&] {
-            for (HWND h = GetTopWindow(nullptr); h; h = GetNextWindow(h, GW_HWNDNEXT)) {
-                pMenu = dynamic_cast<CSkinPopupMenu*>(CWnd::FromHandlePermanent(h));
-                if (pMenu && IsWindowVisible(h)) return true;
-            }
-            pMenu = nullptr;
-            return false;
-        },
-        5000);
+    CSkinPopupMenu* pMenu = paneltest::WaitForPopup<CSkinPopupMenu>();
     ASSERT_NE(nullptr, pMenu);
     ASSERT_EQ(2, (int)pMenu->m_arrItems.GetSize());
     EXPECT_STREQ("Slatewall 실행하기", (LPCSTR)((CSkinMenuItem*)pMenu->m_arrItems[0])->m_strText);

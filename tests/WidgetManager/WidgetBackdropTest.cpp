@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ContainerProtocol.h"
+#include "ContainerReports.h"
 #include "LauncherBar.h"
 #include "DesktopInput.h"
 #include "FloatingWnd.h"
@@ -161,25 +162,9 @@ public:
     void EndContainers()
     {
         m_registry.reset();
-        std::vector<HANDLE> handles;
-        for (DWORD pid : m_started) {
-            HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
-            if (h) handles.push_back(h);
-        }
-        PumpUntil(
-            [&] {
-                for (HANDLE h : handles)
-                    if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) return false;
-                return true;
-            },
-            10000);
-        for (HANDLE h : handles) {
-            if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) TerminateProcess(h, 9);
-            CloseHandle(h);
-        }
+        containertest::AwaitProcessesEnd(m_started, 10000);
         m_started.clear();
-        for (BYTE* p : m_outstanding) delete[] p;
-        m_outstanding.clear();
+        m_copies.Clear();
     }
 
     // IWidgetStripHost and IWidgetBackdropOwner.
@@ -254,7 +239,7 @@ public:
     std::string m_appDir;
     std::vector<DWORD> m_started;  // container processes that reported a widget
     HWND m_hStartedWidget = nullptr;
-    std::set<BYTE*> m_outstanding;
+    containertest::CReportCopies m_copies;
     int m_nMarks = 0;
 
 private:
@@ -265,11 +250,7 @@ private:
         if (!m_registry || !pcds || pcds->dwData == CONTAINER_REPORT_CLOSE_NAME) return FALSE;
         if (!AcceptContainerReport(pcds->dwData, pcds->cbData, IsContainerWindow(hSender, m_appDir.c_str()), FALSE))
             return FALSE;
-        BYTE* p = new BYTE[sizeof(RUNNING_WIDGET_INFO)]();
-        memcpy(p, pcds->lpData, sizeof(RUNNING_WIDGET_INFO));
-        reinterpret_cast<RUNNING_WIDGET_INFO*>(p)->szWidgetName[RUNNING_WIDGET_NAME_SIZE - 1] = '\0';
-        m_outstanding.insert(p);
-        PostMessageA(m_hWnd, WM_TEST_REPORT, (WPARAM)pcds->dwData, (LPARAM)p);
+        m_copies.Post(m_hWnd, WM_TEST_REPORT, pcds);
         return TRUE;
     }
     void OnReport(ULONG_PTR kind, BYTE* pCopy)
@@ -295,9 +276,8 @@ private:
         if (self && msg == WM_COPYDATA) return self->OnCopyData((HWND)wp, reinterpret_cast<const COPYDATASTRUCT*>(lp));
         if (self && msg == WM_TEST_REPORT) {
             // Only a copy this window made and still holds.
-            BYTE* p = reinterpret_cast<BYTE*>(lp);
-            if (self->m_outstanding.erase(p) == 0) return 0;
-            self->OnReport((ULONG_PTR)wp, p);
+            BYTE* p = self->m_copies.Take(lp);
+            if (p) self->OnReport((ULONG_PTR)wp, p);
             return 0;
         }
         if (self && msg == WM_TEST_MARK) {

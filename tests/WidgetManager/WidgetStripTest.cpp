@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ContainerProtocol.h"
+#include "ContainerReports.h"
 #include "HButtonEx.h"
 #include "LauncherBar.h"
 #include "LauncherSettings.h"
@@ -15,6 +16,7 @@
 #include "SkinPopupMenu.h"
 #include "TestSupport.h"
 #include "WidgetButtonList.h"
+#include "PanelTestHost.h"
 #include "WidgetLauncherDlg.h"
 #include "WidgetManager.h"
 #include "WidgetSummarry.h"
@@ -240,51 +242,14 @@ BOOL NoLogin(BOOL)
 // top unless told otherwise. It records what the strip posts to it and
 // treats the containers' reports as the bar does: the acceptance rule, a
 // copy posted to itself, then the registry and the strip's running count.
-class StripHost : public IWidgetStripHost {
+class StripHost : public paneltest::CPanelTestBar<IWidgetStripHost> {
 public:
-    struct Record {
-        UINT msg;
-        WPARAM wParam;
-    };
-
     StripHost()
+        : CPanelTestBar("WidgetStripHost", LAUNCHER_BAR_TITLE, RECT{40, 40, 460, 96},
+                        (HBRUSH)GetStockObject(GRAY_BRUSH))
     {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "WidgetStripHost";
-        wc.hbrBackground = (HBRUSH)GetStockObject(GRAY_BRUSH);
-        RegisterClassA(&wc);
-        m_hWnd = CreateWindowExA(0, wc.lpszClassName, LAUNCHER_BAR_TITLE, WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 40,
-                                 40, 420, 56, nullptr, nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)this);
-        m_wnd.Attach(m_hWnd);
-    }
-    ~StripHost() override
-    {
-        m_wnd.Detach();
-        SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
-        DestroyWindow(m_hWnd);
     }
 
-    CWnd* GetHostWnd() override { return &m_wnd; }
-    BOOL IsHorizontal() override { return m_nEdge == 2 || m_nEdge == 4 || m_nEdge == 0; }
-    int GetEdgeIndex(BOOL bRaw) override
-    {
-        if (bRaw) return m_nEdge;
-        switch (m_nEdge) {
-        case 3:
-            return 1;
-        case 2:
-            return 2;
-        case 4:
-            return 3;
-        default:
-            return 0;
-        }
-    }
-    int SplitPanelLengths(int, BOOL, int amount) override { return amount; }
-    void ApplyLayout() override { ++m_nLayouts; }
     CWidgetManager* GetWidgetRegistry() override { return m_registry.get(); }
     BOOL IsBackdropShown() override { return m_bBackdrop; }
     void CloseWidgetsByName(LPCSTR pszName) override
@@ -311,37 +276,14 @@ public:
     void EndContainers()
     {
         m_registry.reset();
-        std::vector<HANDLE> handles;
-        for (int pid : m_started) {
-            HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, (DWORD)pid);
-            if (h) handles.push_back(h);
-        }
-        PumpUntil(
-            [&] {
-                for (HANDLE h : handles)
-                    if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) return false;
-                return true;
-            },
-            10000);
-        for (HANDLE h : handles) {
-            if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) TerminateProcess(h, 9);
-            CloseHandle(h);
-        }
+        containertest::AwaitProcessesEnd(std::vector<DWORD>(m_started.begin(), m_started.end()), 10000);
         m_started.clear();
-        for (BYTE* p : m_outstanding) delete[] p;
-        m_outstanding.clear();
+        m_copies.Clear();
         SetEnvironmentVariableA("PERCHBOX_LOG", nullptr);
         SetEnvironmentVariableA("NAVREL_PEER_LOG_DIR", nullptr);
     }
     std::string LogText() const { return testsupport::ReadFileText(m_dir + "\\Perchbox.log"); }
 
-    size_t Count(UINT msg, int id = -1) const
-    {
-        size_t n = 0;
-        for (const Record& r : m_records)
-            if (r.msg == msg && (id < 0 || LOWORD(r.wParam) == id)) ++n;
-        return n;
-    }
     // Every message posted to the host before this call has been handled
     // when it returns, and so has whatever those handlers posted.
     void Settle()
@@ -353,13 +295,8 @@ public:
         }
     }
 
-    HWND m_hWnd;
-    CWnd m_wnd;
-    std::vector<Record> m_records;
     std::vector<std::string> m_closed;
     std::vector<int> m_started;
-    int m_nEdge = 2;
-    int m_nLayouts = 0;
     int m_nMarks = 0;
     int m_nReports = 0;
     BOOL m_bBackdrop = FALSE;
@@ -367,7 +304,7 @@ public:
     std::string m_dir;
     std::string m_appDir;
     std::unique_ptr<CWidgetManager> m_registry;
-    std::set<BYTE*> m_outstanding;
+    containertest::CReportCopies m_copies;
 
 private:
     LRESULT OnCopyData(HWND hSender, const COPYDATASTRUCT* pcds)
@@ -375,14 +312,7 @@ private:
         if (!m_registry || !pcds) return FALSE;
         if (!AcceptContainerReport(pcds->dwData, pcds->cbData, IsContainerWindow(hSender, m_appDir.c_str()), FALSE))
             return FALSE;
-        const size_t size =
-            pcds->dwData == CONTAINER_REPORT_CLOSE_NAME ? CONTAINER_CLOSE_NAME_MAX + 1 : sizeof(RUNNING_WIDGET_INFO);
-        BYTE* p = new BYTE[size]();
-        memcpy(p, pcds->lpData, pcds->cbData);
-        if (pcds->dwData != CONTAINER_REPORT_CLOSE_NAME)
-            reinterpret_cast<RUNNING_WIDGET_INFO*>(p)->szWidgetName[RUNNING_WIDGET_NAME_SIZE - 1] = '\0';
-        m_outstanding.insert(p);
-        PostMessageA(m_hWnd, WM_TEST_REPORT, (WPARAM)pcds->dwData, (LPARAM)p);
+        m_copies.Post(m_hWnd, WM_TEST_REPORT, pcds);
         return TRUE;
     }
     void OnReport(ULONG_PTR kind, BYTE* pCopy)
@@ -409,29 +339,24 @@ private:
         const int count = m_pStrip ? m_pStrip->SetPerchboxInfo((int)kind, name.c_str()) : -1;
         if (count >= 0) m_registry->NotifyWidgetCountToWidgets(m_hWnd, count, name.c_str());
     }
-    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+    BOOL OnHostMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* pResult) override
     {
-        StripHost* self = reinterpret_cast<StripHost*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-        if (self) {
-            self->m_records.push_back({msg, wp});
-            if (msg == WM_COPYDATA) return self->OnCopyData((HWND)wp, reinterpret_cast<const COPYDATASTRUCT*>(lp));
-            if (msg == WM_TEST_MARK) {
-                ++self->m_nMarks;
-                return 0;
-            }
-            if (msg == WM_TEST_REPORT) {
-                // Only a copy this window made and still holds.
-                BYTE* p = reinterpret_cast<BYTE*>(lp);
-                if (self->m_outstanding.erase(p) == 0) return 0;
-                self->OnReport((ULONG_PTR)wp, p);
-                return 0;
-            }
+        switch (msg) {
+        case WM_COPYDATA:
+            *pResult = OnCopyData((HWND)wp, reinterpret_cast<const COPYDATASTRUCT*>(lp));
+            return TRUE;
+        case WM_TEST_MARK:
+            ++m_nMarks;
+            return TRUE;
+        case WM_TEST_REPORT: {
+            // Only a copy this window made and still holds.
+            BYTE* p = m_copies.Take(lp);
+            if (p) OnReport((ULONG_PTR)wp, p);
+            return TRUE;
         }
-        // A caption press would start the platform's modal move loop.
-        if (msg == WM_NCLBUTTONDOWN || msg == WM_LBUTTONDOWN || msg == WM_NCRBUTTONUP || msg == WM_RBUTTONUP ||
-            msg == WM_MOUSEMOVE || msg == WM_NCMOUSEMOVE)
-            return 0;
-        return DefWindowProcA(h, msg, wp, lp);
+        default:
+            return FALSE;
+        }
     }
 };
 
@@ -440,10 +365,8 @@ private:
 StripHost& SharedHost()
 {
     static StripHost* s_pHost = new StripHost();
-    s_pHost->m_records.clear();
+    s_pHost->Reset();
     s_pHost->m_closed.clear();
-    s_pHost->m_nEdge = 2;
-    s_pHost->m_nLayouts = 0;
     s_pHost->m_nReports = 0;
     s_pHost->m_bBackdrop = FALSE;
     return *s_pHost;
@@ -540,18 +463,7 @@ protected:
     template <class T>
     T* WaitForPopup()
     {
-        T* found = nullptr;
-        PumpUntil(
-            [&] {
-                for (HWND h = GetTopWindow(nullptr); h; h = GetNextWindow(h, GW_HWNDNEXT)) {
-                    found = dynamic_cast<T*>(CWnd::FromHandlePermanent(h));
-                    if (found && IsWindowVisible(h)) return true;
-                }
-                found = nullptr;
-                return false;
-            },
-            5000);
-        return found;
+        return paneltest::WaitForPopup<T>();
     }
 
     ScopedRegistryTree m_navrel;
