@@ -80,7 +80,8 @@ std::string Document(const std::string& reply)
     return doc;
 }
 
-bool BareLoad(const std::string& doc)
+// The bare load of a document; walk, when given, then visits its root.
+bool BareLoadThen(const std::string& doc, void (*walk)(IXMLDOMNode*))
 {
     int n = MultiByteToWideChar(CP_ACP, 0, doc.data(), (int)doc.size(), NULL, 0);
     BSTR text = SysAllocStringLen(NULL, n);
@@ -91,11 +92,18 @@ bool BareLoad(const std::string& doc)
                                    reinterpret_cast<void**>(&dom)))) {
         dom->put_async(VARIANT_FALSE);
         dom->loadXML(text, &loaded);
+        IXMLDOMElement* root = NULL;
+        if (walk && loaded == VARIANT_TRUE && SUCCEEDED(dom->get_documentElement(&root)) && root) {
+            walk(root);
+            root->Release();
+        }
         dom->Release();
     }
     SysFreeString(text);
     return loaded == VARIANT_TRUE;
 }
+
+bool BareLoad(const std::string& doc) { return BareLoadThen(doc, NULL); }
 
 // What any reader that looks at the whole reply through the DOM pays at
 // least: the bare load, then one walk of every node that asks each node's
@@ -122,27 +130,7 @@ void WalkNodes(IXMLDOMNode* pNode)
     }
 }
 
-bool BareLoadAndWalk(const std::string& doc)
-{
-    int n = MultiByteToWideChar(CP_ACP, 0, doc.data(), (int)doc.size(), NULL, 0);
-    BSTR text = SysAllocStringLen(NULL, n);
-    MultiByteToWideChar(CP_ACP, 0, doc.data(), (int)doc.size(), text, n);
-    IXMLDOMDocument* dom = NULL;
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    if (SUCCEEDED(CoCreateInstance(kClsidDomDocument, NULL, CLSCTX_INPROC_SERVER, kIidDomDocument,
-                                   reinterpret_cast<void**>(&dom)))) {
-        dom->put_async(VARIANT_FALSE);
-        dom->loadXML(text, &loaded);
-        IXMLDOMElement* root = NULL;
-        if (loaded == VARIANT_TRUE && SUCCEEDED(dom->get_documentElement(&root)) && root) {
-            WalkNodes(root);
-            root->Release();
-        }
-        dom->Release();
-    }
-    SysFreeString(text);
-    return loaded == VARIANT_TRUE;
-}
+bool BareLoadAndWalk(const std::string& doc) { return BareLoadThen(doc, WalkNodes); }
 
 bool BrimpadRead(CBrimpadParser& parser, const std::string& reply)
 {
