@@ -14,6 +14,7 @@
 #include "LauncherHarness.h"
 #include "LauncherSettings.h"
 #include "LoginTestUtil.h"
+#include "PortalClient.h"
 #include "DesktopInput.h"
 #include "WidgetLauncherDlg.h"
 
@@ -192,7 +193,9 @@ protected:
 
     void TearDown() override
     {
-        if (m_launcher.IsRunning()) EXPECT_TRUE(m_launcher.Close(20000));
+        if (m_launcher.IsRunning()) {
+            EXPECT_TRUE(m_launcher.Close(20000));
+        }
         m_launcher.Kill();
         m_containers.clear();
         m_manager.Process().Stop();
@@ -201,7 +204,9 @@ protected:
         SetEnvironmentVariableA("PERCHBOX_LOG", nullptr);
         SetEnvironmentVariableA("TELLHOLD_LOG", nullptr);
         CLauncherSettings::DeleteInstance();
-        if (m_scratch) EXPECT_EQ("", ReadFileText(m_fatal)) << "the launcher raised fatal exceptions";
+        if (m_scratch) {
+            EXPECT_EQ("", ReadFileText(m_fatal)) << "the launcher raised fatal exceptions";
+        }
         m_scratch.reset();
     }
 
@@ -213,19 +218,25 @@ protected:
         return h;
     }
 
-    // The usage requests the portal has seen (a login request is none).
+    // The launcher's usage requests the portal has seen (a login request is
+    // none, nor one a widget of a container sends in its own name).
     size_t UsageRequests() const
     {
         size_t n = 0;
         for (const std::string& body : m_portal.Bodies())
-            if (logintest::ElementText(body, "MsgType") == "PULL_REQ_XCM") ++n;
+            if (logintest::ElementText(body, "MsgType") == "PULL_REQ_XCM" &&
+                logintest::ElementText(body, "AppId") == PORTAL_APP_ID)
+                ++n;
         return n;
     }
-    size_t UsageRequestsLogged() const
+    // The usage requests the launcher logged as started from that source file.
+    size_t UsageRequestsLogged(const char* source) const
     {
         size_t n = 0;
         for (const std::string& line : ReadLines(m_tellhold))
-            if (line.find("RequestXCM:") != std::string::npos) ++n;
+            if (line.find(std::string("\\") + source + "|") != std::string::npos &&
+                line.find("RequestXCM:") != std::string::npos && line.compare(line.size() - 3, 3, "||1") == 0)
+                ++n;
         return n;
     }
 
@@ -291,32 +302,39 @@ const DWORD kFloating = BAR_EDGE_TOP | BAR_AUTOHIDE_OFF | BAR_FLOAT_HORZ;
 
 }  // namespace
 
-// Each started connection-status widget asks for the usage once, at its
-// report; a widget of another name asks nothing.
+// Logged in, each started connection-status widget asks for the usage once,
+// at its report; a widget of another name asks nothing. (Without a login
+// there is no user id to ask with.)
 TEST_F(LauncherFloating, EachStartedConnectionWidgetAsksThePortalForTheUsageOnce)
 {
-    Start(kDockedTop, false);
-    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(m_bar) != FALSE; }, kWaitMs));
+    Start(kDockedTop, true);
+    ASSERT_TRUE(WaitForLine(m_scratch->BarTrace(), "SetLoginState 1", kStartMs));
+    // The floating window's own request at the login, and its answer.
+    ASSERT_TRUE(PumpUntil([&] { return UsageRequests() >= 1; }, kWaitMs));
+    ASSERT_TRUE(PumpUntil([&] { return UsageRequests() == UsageRequestsLogged("FloatingWnd"); }, kWaitMs));
     const size_t before = UsageRequests();
+    EXPECT_EQ(0u, UsageRequestsLogged("LauncherDlg"));
 
     StartReported(kClock);
-    EXPECT_EQ(0u, UsageRequestsLogged());
+    EXPECT_EQ(0u, UsageRequestsLogged("LauncherDlg"));
 
     StartReported(kXcmWidget);
-    EXPECT_EQ(1u, UsageRequestsLogged());
+    EXPECT_EQ(1u, UsageRequestsLogged("LauncherDlg"));
     EXPECT_TRUE(PumpUntil([&] { return UsageRequests() == before + 1; }, kWaitMs)) << UsageRequests();
 
     StartReported(kXcmWidget);
-    EXPECT_EQ(2u, UsageRequestsLogged());
+    EXPECT_EQ(2u, UsageRequestsLogged("LauncherDlg"));
     EXPECT_TRUE(PumpUntil([&] { return UsageRequests() == before + 2; }, kWaitMs)) << UsageRequests();
 
     // Another widget after them: its report asks nothing, and what the two
     // asked has all arrived.
     StartReported(kClock);
-    EXPECT_EQ(2u, UsageRequestsLogged());
+    EXPECT_EQ(2u, UsageRequestsLogged("LauncherDlg"));
     EXPECT_EQ(before + 2, UsageRequests());
-    for (const std::string& line : ReadLines(m_tellhold))
-        if (line.find("RequestXCM:") != std::string::npos) EXPECT_NE(std::string::npos, line.find("RequestXCM:1")) << line;
+    const std::vector<std::string> bodies = m_portal.Bodies();
+    ASSERT_FALSE(bodies.empty());
+    EXPECT_EQ("PULL_REQ_XCM", logintest::ElementText(bodies.back(), "MsgType"));
+    EXPECT_FALSE(logintest::ElementText(bodies.back(), "Id").empty());
 }
 
 // Floating: the floating window stands in for the bar; the manager's
@@ -481,9 +499,9 @@ TEST_F(LauncherFloating, DraggingTheFloatingWindowToTheLeftEdgeDocksTheBarThere)
     testsupport::SendMouse(MOUSEEVENTF_LEFTDOWN);
     ASSERT_TRUE(PumpUntil(captured, kWaitMs));
     const int cy = GetSystemMetrics(SM_CYSCREEN);
-    // Released with the window's left side 10 pixels from the screen's;
-    // each step waits for the window to follow.
-    const int dx = (10 - rc.left) / 5;
+    // Released with the cursor 10 pixels from the screen's left edge; each
+    // step waits for the window to follow.
+    const int dx = (10 - from.x) / 5;
     for (int i = 1; i <= 5; ++i) {
         testsupport::MoveCursor({from.x + dx * i, from.y}, 0);
         EXPECT_TRUE(PumpUntil([&] { return testsupport::WindowRectOf(floating).left == rc.left + dx * i; }, kWaitMs))
