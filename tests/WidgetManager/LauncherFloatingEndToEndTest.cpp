@@ -106,6 +106,25 @@ int ColourPixels(HWND hWnd, const RECT& rcInWindow, COLORREF colour)
     return n;
 }
 
+// Absolute mouse input at a screen point (flags: MOUSEEVENTF_* buttons).
+void SendMouseAt(POINT pt, DWORD flags)
+{
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = (pt.x * 65536 + w - 1) / w;
+    in.mi.dy = (pt.y * 65536 + h - 1) / h;
+    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof(in));
+}
+
+POINT CursorNow()
+{
+    POINT pt = {};
+    GetCursorPos(&pt);
+    return pt;
+}
+
 // One real container, started from the program folder as the strip does.
 class Container {
 public:
@@ -160,7 +179,8 @@ protected:
     }
 
     // deskBar: the stored mode word; login: a saved connection-status widget
-    // makes the start-up login (with the manager's cookie) required.
+    // makes the start-up login (with the manager's cookie) required, and the
+    // portal runs to answer it.
     void Start(DWORD deskBar, bool login)
     {
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -182,7 +202,9 @@ protected:
             testsupport::RegWriteDword(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, size, 0);
         ASSERT_TRUE(
             testsupport::RegWriteString(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "Server", "127.0.0.1", REG_MULTI_SZ));
-        ASSERT_TRUE(m_portal.Start(m_scratch->Path("portal")));
+        if (login) {
+            ASSERT_TRUE(m_portal.Start(m_scratch->Path("portal")));
+        }
 
         ASSERT_TRUE(m_manager.Start(m_scratch->ManagerLog()));
         ASSERT_TRUE(m_launcher.StartGuarded("res:0", m_fatal));
@@ -307,7 +329,7 @@ const DWORD kFloating = BAR_EDGE_TOP | BAR_AUTOHIDE_OFF | BAR_FLOAT_HORZ;
 // there is no user id to ask with.)
 TEST_F(LauncherFloating, EachStartedConnectionWidgetAsksThePortalForTheUsageOnce)
 {
-    Start(kDockedTop, true);
+    ASSERT_NO_FATAL_FAILURE(Start(kDockedTop, true));
     ASSERT_TRUE(WaitForLine(m_scratch->BarTrace(), "SetLoginState 1", kStartMs));
     // The floating window's own request at the login, and its answer.
     ASSERT_TRUE(PumpUntil([&] { return UsageRequests() >= 1; }, kWaitMs));
@@ -342,7 +364,7 @@ TEST_F(LauncherFloating, EachStartedConnectionWidgetAsksThePortalForTheUsageOnce
 // a second, and down and up again at once still leaves one clock thread.
 TEST_F(LauncherFloating, TheFloatingWindowFollowsTheManagersConnectionWithOneClock)
 {
-    Start(kFloating, false);
+    ASSERT_NO_FATAL_FAILURE(Start(kFloating, false));
     HWND floating = WaitForFloatingShown();
     ASSERT_NE(nullptr, floating);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(m_bar); }, kWaitMs));
@@ -389,7 +411,7 @@ TEST_F(LauncherFloating, TheFloatingWindowFollowsTheManagersConnectionWithOneClo
 // usage and shows it.
 TEST_F(LauncherFloating, ALoginShowsTheUsageInTheFloatingWindow)
 {
-    Start(kFloating, true);
+    ASSERT_NO_FATAL_FAILURE(Start(kFloating, true));
     HWND floating = WaitForFloatingShown();
     ASSERT_NE(nullptr, floating);
     ASSERT_TRUE(WaitForLine(m_scratch->BarTrace(), "SetLoginState 1", kStartMs));
@@ -439,7 +461,7 @@ HWND VeilOf(DWORD pid)
 // the work area, holding the mouse; a click on an empty spot takes it away.
 TEST_F(LauncherFloating, TheBackdropCommandVeilsTheWorkAreaUntilAnEmptySpotIsClicked)
 {
-    Start(kDockedTop, false);
+    ASSERT_NO_FATAL_FAILURE(Start(kDockedTop, false));
     ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(m_bar) != FALSE; }, kWaitMs));
     const DWORD pid = m_launcher.Pid();
     RECT work = {};
@@ -481,7 +503,7 @@ TEST_F(LauncherFloating, TheBackdropCommandVeilsTheWorkAreaUntilAnEmptySpotIsCli
 // the bar there and puts the floating window away.
 TEST_F(LauncherFloating, DraggingTheFloatingWindowToTheLeftEdgeDocksTheBarThere)
 {
-    Start(kFloating, false);
+    ASSERT_NO_FATAL_FAILURE(Start(kFloating, false));
     HWND floating = WaitForFloatingShown();
     ASSERT_NE(nullptr, floating);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(m_bar); }, kWaitMs));
@@ -495,19 +517,27 @@ TEST_F(LauncherFloating, DraggingTheFloatingWindowToTheLeftEdgeDocksTheBarThere)
         info.cbSize = sizeof(info);
         return GetGUIThreadInfo(thread, &info) && info.hwndCapture == floating;
     };
-    testsupport::MoveCursor(from, 30);
-    testsupport::SendMouse(MOUSEEVENTF_LEFTDOWN);
+    SendMouseAt(from, 0);
+    ASSERT_TRUE(PumpUntil([&] { return CursorNow().x == from.x && CursorNow().y == from.y; }, kWaitMs));
+    SendMouseAt(from, MOUSEEVENTF_LEFTDOWN);
     ASSERT_TRUE(PumpUntil(captured, kWaitMs));
     const int cy = GetSystemMetrics(SM_CYSCREEN);
     // Released with the cursor 10 pixels from the screen's left edge; each
-    // step waits for the window to follow.
+    // step waits for the window to follow (a move the loop has not seen yet
+    // is reported again).
     const int dx = (10 - from.x) / 5;
     for (int i = 1; i <= 5; ++i) {
-        testsupport::MoveCursor({from.x + dx * i, from.y}, 0);
-        EXPECT_TRUE(PumpUntil([&] { return testsupport::WindowRectOf(floating).left == rc.left + dx * i; }, kWaitMs))
-            << testsupport::RectText(testsupport::WindowRectOf(floating));
+        const POINT pt = {from.x + dx * i, from.y};
+        bool followed = false;
+        for (int attempt = 0; attempt < 5 && !followed; ++attempt) {
+            SendMouseAt(pt, 0);
+            followed = PumpUntil([&] { return testsupport::WindowRectOf(floating).left == rc.left + dx * i; }, 3000);
+        }
+        if (!followed) SendMouseAt(pt, MOUSEEVENTF_LEFTUP);
+        ASSERT_TRUE(followed) << i << ": " << testsupport::RectText(testsupport::WindowRectOf(floating));
     }
-    testsupport::SendMouse(MOUSEEVENTF_LEFTUP);
+    const POINT end = {from.x + dx * 5, from.y};
+    SendMouseAt(end, MOUSEEVENTF_LEFTUP);
     EXPECT_TRUE(PumpUntil([&] { return !captured(); }, kWaitMs));
     EXPECT_TRUE(PumpUntil(
         [&] {
