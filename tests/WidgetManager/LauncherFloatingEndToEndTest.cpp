@@ -152,10 +152,16 @@ public:
     }
     ~SavedManagerValues()
     {
-        for (const Saved& s : m_saved)
+        HKEY key = nullptr;
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, 0, KEY_SET_VALUE, &key);
+        for (const Saved& s : m_saved) {
             if (!s.data.empty())
                 testsupport::RegWriteBinary(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, s.name, s.data.data(),
                                             (DWORD)s.data.size(), s.type);
+            else if (key)
+                RegDeleteValueA(key, s.name);
+        }
+        if (key) RegCloseKey(key);
     }
 
 private:
@@ -408,7 +414,7 @@ TEST_F(LauncherFloating, TheFloatingWindowFollowsTheManagersConnectionWithOneClo
 }
 
 // Logged in with the manager's cookie: the floating window asks for the
-// usage and shows it.
+// usage and shows it; logged out, it shows none.
 TEST_F(LauncherFloating, ALoginShowsTheUsageInTheFloatingWindow)
 {
     ASSERT_NO_FATAL_FAILURE(Start(kFloating, true));
@@ -425,6 +431,12 @@ TEST_F(LauncherFloating, ALoginShowsTheUsageInTheFloatingWindow)
     EXPECT_TRUE(bAskedForTheUser);
     PumpUntil([] { return false; }, 200);  // the picture: let the window finish its composition
     testsupport::SaveWindowBitmap(GetDesktopWindow(), "floating-usage-live.png");
+
+    // The connection goes and the launcher logs out: the usage goes with it.
+    const size_t from = LineCount(m_scratch->BarTrace());
+    ASSERT_TRUE(Connection(false));
+    ASSERT_TRUE(WaitForLine(m_scratch->BarTrace(), "SetLoginState 0", kWaitMs, from));
+    EXPECT_TRUE(PumpUntil([&] { return ColourPixels(floating, kUsageRect, kUsageColour) == 0; }, 3000));
 }
 
 namespace {
