@@ -262,7 +262,7 @@ protected:
     {
         size_t n = 0;
         for (const std::string& line : ReadLines(m_tellhold))
-            if (line.find(std::string("\\") + source + "|") != std::string::npos &&
+            if (line.size() > 3 && line.find(std::string("\\") + source + "|") != std::string::npos &&
                 line.find("RequestXCM:") != std::string::npos && line.compare(line.size() - 3, 3, "||1") == 0)
                 ++n;
         return n;
