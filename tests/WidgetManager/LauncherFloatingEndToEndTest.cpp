@@ -204,8 +204,10 @@ protected:
         }
         testsupport::RegWriteDword(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "DeskBar", deskBar);
         testsupport::RegWriteDword(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "Hide", 0);
-        for (const char* size : {"AppWidth", "AppHeight", "WidgetWidth", "WidgetHeight", "ExecWidth", "ExecHeight"})
+        for (const char* size : {"AppWidth", "AppHeight", "WidgetHeight", "ExecWidth", "ExecHeight"})
             testsupport::RegWriteDword(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, size, 0);
+        // The strip wide enough for its six widgets.
+        testsupport::RegWriteDword(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "WidgetWidth", 360);
         ASSERT_TRUE(
             testsupport::RegWriteString(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, "Server", "127.0.0.1", REG_MULTI_SZ));
         if (login) {
@@ -470,8 +472,10 @@ HWND VeilOf(DWORD pid)
 }  // namespace
 
 // The backdrop in the real bar: the tray's command shows the grey veil over
-// the work area, holding the mouse; a click on an empty spot takes it away.
-TEST_F(LauncherFloating, TheBackdropCommandVeilsTheWorkAreaUntilAnEmptySpotIsClicked)
+// the work area, holding the mouse; a click on a strip button starts its
+// widget and keeps the veil; a left or right click on an empty spot takes it
+// away.
+TEST_F(LauncherFloating, TheBackdropVeilsTheWorkAreaKeepsItForAStripButtonAndEndsOnAnEmptySpot)
 {
     ASSERT_NO_FATAL_FAILURE(Start(kDockedTop, false));
     ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(m_bar) != FALSE; }, kWaitMs));
@@ -479,20 +483,23 @@ TEST_F(LauncherFloating, TheBackdropCommandVeilsTheWorkAreaUntilAnEmptySpotIsCli
     RECT work = {};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     const POINT empty = {(work.left + work.right) / 2, work.bottom - 40};
-    testsupport::MoveCursor(empty);
-
-    PostMessageA(m_bar, WM_COMMAND, IDM_LAUNCHER_BACKDROP, 0);
-    HWND veil = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (veil = VeilOf(pid)) != nullptr; }, kWaitMs));
-    EXPECT_EQ(testsupport::RectText(work), testsupport::RectText(testsupport::WindowRectOf(veil)));
     const DWORD barThread = GetWindowThreadProcessId(m_bar, nullptr);
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            GUITHREADINFO info = {};
-            info.cbSize = sizeof(info);
-            return GetGUIThreadInfo(barThread, &info) && info.hwndCapture == veil;
-        },
-        kWaitMs));
+    auto holdsMouse = [&](HWND veil) {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        return GetGUIThreadInfo(barThread, &info) && info.hwndCapture == veil;
+    };
+    auto showVeil = [&] {
+        testsupport::MoveCursor(empty);
+        PostMessageA(m_bar, WM_COMMAND, IDM_LAUNCHER_BACKDROP, 0);
+        HWND veil = nullptr;
+        PumpUntil([&] { return (veil = VeilOf(pid)) != nullptr && holdsMouse(veil); }, kWaitMs);
+        return veil;
+    };
+
+    HWND veil = showVeil();
+    ASSERT_NE(nullptr, veil);
+    EXPECT_EQ(testsupport::RectText(work), testsupport::RectText(testsupport::WindowRectOf(veil)));
     EXPECT_TRUE(PumpUntil(
         [&] {
             HDC hScreen = GetDC(nullptr);
@@ -503,10 +510,39 @@ TEST_F(LauncherFloating, TheBackdropCommandVeilsTheWorkAreaUntilAnEmptySpotIsCli
         kWaitMs));
     testsupport::SaveWindowBitmap(GetDesktopWindow(), "backdrop-live.png");
 
-    testsupport::MoveCursor(empty);
+    // The strip's clock button through the veil: its widget starts, the
+    // veil stays and still holds the mouse.
+    HWND strip = nullptr;
+    for (HWND h = GetWindow(m_bar, GW_CHILD); h && !strip; h = GetWindow(h, GW_HWNDNEXT))
+        if (GetDlgItem(h, IDC_WIDGET_SHOW)) strip = h;
+    ASSERT_NE(nullptr, strip);
+    HWND button = GetDlgItem(strip, 2002);
+    ASSERT_TRUE(button && IsWindowVisible(button));
+    const RECT rcButton = testsupport::WindowRectOf(button);
+    testsupport::MoveCursor({(rcButton.left + rcButton.right) / 2, (rcButton.top + rcButton.bottom) / 2});
     testsupport::SendMouse(MOUSEEVENTF_LEFTDOWN);
     testsupport::SendMouse(MOUSEEVENTF_LEFTUP);
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(veil); }, kWaitMs));
+    EXPECT_TRUE(WaitForLine(m_scratch->Path("Perchbox.log"), std::string("start cmd=name:") + kClock, kStartMs));
+    EXPECT_TRUE(IsWindow(veil));
+    EXPECT_TRUE(PumpUntil([&] { return holdsMouse(veil); }, kWaitMs));
+
+    struct Case {
+        const char* what;
+        DWORD down, up;
+    };
+    const Case cases[] = {
+        {"left", MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP},
+        {"right", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!IsWindow(veil)) veil = showVeil();
+        ASSERT_NE(nullptr, veil);
+        testsupport::MoveCursor(empty);
+        testsupport::SendMouse(c.down);
+        testsupport::SendMouse(c.up);
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(veil); }, kWaitMs));
+    }
     EXPECT_TRUE(m_launcher.IsRunning());
     EXPECT_TRUE(IsWindowVisible(m_bar));
 }
