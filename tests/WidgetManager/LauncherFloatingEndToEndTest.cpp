@@ -125,6 +125,16 @@ POINT CursorNow()
     return pt;
 }
 
+// A press and release at a screen point, once the cursor is there; each
+// event carries the point, so a busy receiver still sees it there.
+void ClickAt(POINT pt, DWORD down, DWORD up)
+{
+    SendMouseAt(pt, 0);
+    PumpUntil([&] { return CursorNow().x == pt.x && CursorNow().y == pt.y; }, 5000);
+    SendMouseAt(pt, down);
+    SendMouseAt(pt, up);
+}
+
 // One real container, started from the program folder as the strip does.
 class Container {
 public:
@@ -519,9 +529,8 @@ TEST_F(LauncherFloating, TheBackdropVeilsTheWorkAreaKeepsItForAStripButtonAndEnd
     HWND button = GetDlgItem(strip, 2002);
     ASSERT_TRUE(button && IsWindowVisible(button));
     const RECT rcButton = testsupport::WindowRectOf(button);
-    testsupport::MoveCursor({(rcButton.left + rcButton.right) / 2, (rcButton.top + rcButton.bottom) / 2});
-    testsupport::SendMouse(MOUSEEVENTF_LEFTDOWN);
-    testsupport::SendMouse(MOUSEEVENTF_LEFTUP);
+    const POINT onButton = {(rcButton.left + rcButton.right) / 2, (rcButton.top + rcButton.bottom) / 2};
+    ClickAt(onButton, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
     EXPECT_TRUE(WaitForLine(m_scratch->Path("Perchbox.log"), std::string("start cmd=name:") + kClock, kStartMs));
     EXPECT_TRUE(IsWindow(veil));
     EXPECT_TRUE(PumpUntil([&] { return holdsMouse(veil); }, kWaitMs));
@@ -538,9 +547,7 @@ TEST_F(LauncherFloating, TheBackdropVeilsTheWorkAreaKeepsItForAStripButtonAndEnd
         SCOPED_TRACE(c.what);
         if (!IsWindow(veil)) veil = showVeil();
         ASSERT_NE(nullptr, veil);
-        testsupport::MoveCursor(empty);
-        testsupport::SendMouse(c.down);
-        testsupport::SendMouse(c.up);
+        ClickAt(empty, c.down, c.up);
         EXPECT_TRUE(PumpUntil([&] { return !IsWindow(veil); }, kWaitMs));
     }
     EXPECT_TRUE(m_launcher.IsRunning());
