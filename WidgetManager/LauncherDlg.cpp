@@ -826,7 +826,7 @@ void CLauncherDlg::ApplyLayout()
             if (m_pXcmButton) m_pXcmButton->SetTranseparent(kKey, TRUE, TRUE);
         }
     }
-    RedrawPanels();
+    // The panels are drawn once placed, below, not where they are now.
     Invalidate(TRUE);
 
     const BOOL bHorizontal = IsHorizontal();
