@@ -55,6 +55,9 @@ const int kQuickRunHeight = 114;
 // Where the floating status window is made, hidden.
 const int kFloatingX = 200;
 const int kFloatingY = 200;
+// A docked bar makes its hidden floating window once it has shown itself:
+// timer messages come after the first paint.
+const UINT_PTR kFloatingLaterTimer = 1001;
 // The bar menu's panel zones reach this far beyond a panel along the bar.
 const int kMenuZoneSlack = 4;
 // The connection-status widget, started by the signal button.
@@ -155,6 +158,7 @@ CLauncherDlg::CLauncherDlg(CMainDlg* pMain)
       m_nRssiLevel(-2),
       m_pMain(pMain),
       m_bInLayout(FALSE),
+      m_nLayoutLook(-1),
       m_hMainWnd(nullptr),
       m_hMonitorStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
       m_dwNetworkTick(0)
@@ -342,6 +346,9 @@ void CLauncherDlg::CreateQuickRunPanel()
 
 void CLauncherDlg::CreateFloatingWnd()
 {
+    // Made once, by whichever comes first: the timer set at start-up or a use.
+    if (m_pFloatingWnd || !m_hWnd) return;
+    KillTimer(kFloatingLaterTimer);
     m_pFloatingWnd = new (std::nothrow) CFloatingWnd();
     if (!m_pFloatingWnd) return;
     if (!m_pFloatingWnd->Create(kFloatingX, kFloatingY, this)) {
@@ -358,6 +365,7 @@ void CLauncherDlg::CreateFloatingWnd()
 void CLauncherDlg::CreateBarChildren()
 {
     // A child that cannot be made stays NULL and the bar works without it.
+    m_nLayoutLook = -1;  // new buttons have no pictures yet
     CreateServicePanel();
     CreateWidgetStrip();
     CreateQuickRunPanel();
@@ -391,7 +399,18 @@ void CLauncherDlg::CreateBarChildren()
     }
     m_pPortalButton = MakeButton(IDC_BAR_PORTAL);
     if (m_pPortalButton) m_pPortalButton->SetImage(1049, 1049, 1049, 1049);
-    CreateFloatingWnd();
+    // The floating window stands in for a floating bar; a docked bar needs it
+    // only later, and its pictures and GDI+ need not hold up the bar.
+    if (IsFloating())
+        CreateFloatingWnd();
+    else
+        SetTimer(kFloatingLaterTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+CFloatingWnd* CLauncherDlg::GetFloatingWnd()
+{
+    if (m_pMenuButton) CreateFloatingWnd();
+    return m_pFloatingWnd;
 }
 
 void CLauncherDlg::DestroyButton(CHButtonEx*& pButton)
@@ -531,6 +550,8 @@ void CLauncherDlg::ApplyBarMode(int nMode, BOOL bAtCursor)
 
     if (dwMode & BAR_FLOAT_MASK) {
         m_nBarMode = (m_nBarMode & 0xF0F0) | (dwMode & BAR_FLOAT_MASK);
+        // Before the bar's children exist, the bar floats itself until they do.
+        if (m_pMenuButton) CreateFloatingWnd();
         if (m_pFloatingWnd && m_pFloatingWnd->GetSafeHwnd()) {
             ShowWindow(SW_HIDE);
             if (bAtCursor) {
@@ -783,23 +804,29 @@ void CLauncherDlg::ApplyLayout()
 
     const int nIndex = GetEdgeIndex(FALSE);
     ApplyRssiLevel(-1, FALSE);
-    if (m_pPortalButton && m_pPortalButton->GetSafeHwnd())
-        m_pPortalButton->SetImage(kPortal + nIndex, kPortal + nIndex, kPortal + nIndex, kPortal + nIndex);
     const int nEdge = GetEdgeIndex(TRUE);
-    // Magenta is the skin's transparent colour on every button.
-    for (UINT nID : s_nButtonIds) {
-        CHButtonEx* pButton = GetButton(nID);
-        if (pButton && pButton->GetSafeHwnd()) pButton->SetTranseparent(kKey, TRUE, TRUE);
+    // Loading the pictures and cutting the buttons' shapes from them is most
+    // of a layout's cost, and they change only with the edge.
+    const int nLook = nEdge * 16 + nIndex;
+    if (nLook != m_nLayoutLook) {
+        m_nLayoutLook = nLook;
+        if (m_pPortalButton && m_pPortalButton->GetSafeHwnd())
+            m_pPortalButton->SetImage(kPortal + nIndex, kPortal + nIndex, kPortal + nIndex, kPortal + nIndex);
+        // Magenta is the skin's transparent colour on every button.
+        for (UINT nID : s_nButtonIds) {
+            CHButtonEx* pButton = GetButton(nID);
+            if (pButton && pButton->GetSafeHwnd()) pButton->SetTranseparent(kKey, TRUE, TRUE);
+        }
+        if (nEdge >= BAR_EDGE_LEFT && nEdge <= BAR_EDGE_BOTTOM) {
+            SetTriple(m_pMenuButton, kMenuImages[nEdge - 1]);
+            SetTriple(m_pHideButton, kHideImages[nEdge - 1]);
+            SetTriple(m_pBrowserButton, kBrowserImages[nEdge - 1]);
+            SetTriple(m_pXcmButton, kXcmImages[nEdge - 1]);
+            if (m_pBrowserButton) m_pBrowserButton->SetTranseparent(kKey, TRUE, TRUE);
+            if (m_pXcmButton) m_pXcmButton->SetTranseparent(kKey, TRUE, TRUE);
+        }
     }
-    if (nEdge >= BAR_EDGE_LEFT && nEdge <= BAR_EDGE_BOTTOM) {
-        SetTriple(m_pMenuButton, kMenuImages[nEdge - 1]);
-        SetTriple(m_pHideButton, kHideImages[nEdge - 1]);
-        SetTriple(m_pBrowserButton, kBrowserImages[nEdge - 1]);
-        SetTriple(m_pXcmButton, kXcmImages[nEdge - 1]);
-        if (m_pBrowserButton) m_pBrowserButton->SetTranseparent(kKey, TRUE, TRUE);
-        if (m_pXcmButton) m_pXcmButton->SetTranseparent(kKey, TRUE, TRUE);
-    }
-    RedrawPanels();
+    // The panels are drawn once placed, below, not where they are now.
     Invalidate(TRUE);
 
     const BOOL bHorizontal = IsHorizontal();
@@ -1481,6 +1508,7 @@ void CLauncherDlg::RequestXcmUsage()
 {
     // Another connection-status widget wants the plan's usage: the floating
     // window takes the reply, so without it nobody would read one.
+    CreateFloatingWnd();
     if (!m_pFloatingWnd || !m_pFloatingWnd->GetSafeHwnd()) return;
     const BOOL bStarted = CPortalClient().RequestXcmUsage(m_pFloatingWnd->GetSafeHwnd());
     CTellholdClient::Log("CFloatingWnd", kSource, __LINE__, "RequestXCM:%d", "", bStarted ? 1 : 0);
@@ -1492,10 +1520,11 @@ const CWidgetButtonList* CLauncherDlg::GetWidgetButtonList() const { return CWid
 
 const CQuickRunList* CLauncherDlg::GetQuickRunList() const { return CQuickRunList::PeekInstance(); }
 
-CWnd* CLauncherDlg::GetBackdropFloatingWnd() { return m_pFloatingWnd; }
+CWnd* CLauncherDlg::GetBackdropFloatingWnd() { return GetFloatingWnd(); }
 
 CWnd* CLauncherDlg::RouteBackdropClick(int x, int y, int* pnItem)
 {
+    GetFloatingWnd();
     return CWidgetBackdropDlg::RouteClick(x, y, pnItem, m_pWidgetStrip, m_pFloatingWnd);
 }
 
@@ -1623,6 +1652,10 @@ void CLauncherDlg::OnTimer(UINT_PTR nIDEvent)
         CLauncherSettings* pSettings = CLauncherSettings::Instance();
         if (pSettings && pSettings->m_bHide) PostMessage(WM_COMMAND, IDC_BAR_HIDE, 0);
         KillTimer(ID_BAR_START_TIMER);
+    }
+    if (nIDEvent == kFloatingLaterTimer) {
+        CreateFloatingWnd();
+        return;
     }
     CAppBarDlg::OnTimer(nIDEvent);
 }

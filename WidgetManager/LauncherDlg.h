@@ -183,7 +183,7 @@ public:
     CServicePanelDlg* GetServicePanel() const { return m_pServicePanel; }
     CWidgetLauncherDlg* GetWidgetStrip() const { return m_pWidgetStrip; }
     CQuickRunPanelDlg* GetQuickRunPanel() const { return m_pQuickRunPanel; }
-    CFloatingWnd* GetFloatingWnd() const { return m_pFloatingWnd; }
+    CFloatingWnd* GetFloatingWnd();  // made on first need while the bar is docked
     CWidgetManager* GetWidgetManager() const { return m_pWidgetManager; }
     CSystemTray& Tray() { return m_tray; }
     BOOL IsTrayMenu() const { return m_bTrayMenu; }
@@ -305,6 +305,7 @@ protected:
 private:
     CMainDlg* m_pMain;
     BOOL m_bInLayout;  // a panel's size change during the bar's own layout asks for none
+    int m_nLayoutLook; // the edge the buttons' pictures were last chosen for; -1 before any
     HWND m_hMainWnd;  // where the monitor thread posts; read by that thread
     HANDLE m_hMonitorStop;
     CBarTrace m_trace;

@@ -269,6 +269,53 @@ TEST_F(LauncherBarOnFakeShell, ModeTransitions)
 
 // Another bar auto-hides at the top: the dock fails, the user is told, and
 // the bar docks normally with auto-hide off.
+// The floating window of this thread, found by its title without asking the
+// bar (which would make it); hidden windows included.
+static BOOL CALLBACK FindFloatingTitle(HWND h, LPARAM lp)
+{
+    char text[64] = {};
+    GetWindowTextA(h, text, sizeof(text));
+    if (strcmp(text, "Tarvo NAVREL Launcher ") != 0) return TRUE;
+    *reinterpret_cast<HWND*>(lp) = h;
+    return FALSE;
+}
+
+static HWND FloatingWindowOfThisThread()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindFloatingTitle, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// A docked bar shows before its hidden floating window exists; the window
+// then comes by itself, once, and a float mode asked for before that finds
+// it all the same.
+TEST_F(LauncherBarOnFakeShell, DockedBarMakesItsFloatingWindowOnceItShows)
+{
+    Start();
+    ASSERT_TRUE(IsWindowVisible(hWnd));
+    EXPECT_EQ(nullptr, FloatingWindowOfThisThread());
+    ASSERT_TRUE(testsupport::PumpUntil([] { return FloatingWindowOfThisThread() != nullptr; }, 5000));
+    const HWND floating = FloatingWindowOfThisThread();
+    EXPECT_FALSE(IsWindowVisible(floating));
+    ASSERT_NE(nullptr, bar->GetFloatingWnd());
+    EXPECT_EQ(floating, bar->GetFloatingWnd()->GetSafeHwnd());
+}
+
+TEST_F(LauncherBarOnFakeShell, FloatModeRightAfterStartShowsTheFloatingWindow)
+{
+    Start();
+    ASSERT_EQ(nullptr, FloatingWindowOfThisThread());
+    bar->SetBarMode(BAR_FLOAT_HORZ, FALSE);
+    const HWND floating = FloatingWindowOfThisThread();
+    ASSERT_NE(nullptr, floating);
+    EXPECT_TRUE(IsWindowVisible(floating));
+    EXPECT_FALSE(IsWindowVisible(hWnd));
+    // The start-up timer finds it made and makes no second one.
+    testsupport::PumpFor(100);
+    EXPECT_EQ(floating, bar->GetFloatingWnd()->GetSafeHwnd());
+}
+
 TEST_F(LauncherBarOnFakeShell, FailedAutoHideDockTurnsAutoHideOff)
 {
     testsupport::RecordingWindow other;
