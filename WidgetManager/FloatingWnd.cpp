@@ -144,6 +144,7 @@ BEGIN_MESSAGE_MAP(CFloatingWnd, CWnd)
     ON_MESSAGE(WM_HTTP_COMPLETE, OnUsageReply)
     ON_MESSAGE(WM_FLOAT_REFRESH_WIDGETS, OnRefreshWidgets)
     ON_WM_DESTROY()
+    ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 CFloatingWnd::CFloatingWnd()
@@ -268,11 +269,10 @@ void CFloatingWnd::SetConnected(DWORD dwTick)
         m_dwConnectTick = dwTick;
     }
     if (dwTick >= 1) {
-        // A running clock shows the new tick at its next beat; the first
-        // beat of a new one is at once.
         if (!m_bClockRun) StartClockThread();
-        // Without a clock the link picture still turns.
-        if (!m_bClockRun) Compose();
+        // The new state shows at once, also on a hidden window, whose clock
+        // does not draw; the clock's beats then move the time on.
+        Compose();
         return;
     }
     // The clock's last composition takes the time away at once.
@@ -342,7 +342,9 @@ DWORD WINAPI CFloatingWnd::XcmTimeThreadProc(LPVOID pParam)
     CFloatingWnd* pThis = static_cast<CFloatingWnd*>(pParam);
     const HANDLE hEvent = pThis->m_hClockEvent.Get();
     while (pThis->m_bClockRun) {
-        pThis->Compose();
+        // A hidden window (the bar is docked) is composed when it is shown
+        // again: drawing it every second meanwhile costs GDI+ work nobody sees.
+        if (::IsWindowVisible(pThis->m_hWnd)) pThis->Compose();
         if (::WaitForSingleObject(hEvent, FLOAT_CLOCK_MS) != WAIT_TIMEOUT) break;
     }
     pThis->Compose();
@@ -1025,6 +1027,13 @@ LRESULT CFloatingWnd::OnHookLButtonUp(WPARAM, LPARAM)
     else if (ptCursor.y > rcWork.bottom - FLOAT_DOCK_DISTANCE)
         PostToBar(FLOAT_CMD_DOCK_BOTTOM);
     return 0;
+}
+
+void CFloatingWnd::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CWnd::OnShowWindow(bShow, nStatus);
+    // The clock skipped its beats while the window was hidden.
+    if (bShow) Compose();
 }
 
 void CFloatingWnd::OnDestroy()

@@ -230,6 +230,7 @@ protected:
     afx_msg LRESULT OnUsageReply(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRefreshWidgets(WPARAM wParam, LPARAM lParam);
     afx_msg void OnDestroy();
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
     DECLARE_MESSAGE_MAP()
 
     void PostToBar(UINT nID) const;

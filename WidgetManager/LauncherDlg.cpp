@@ -360,6 +360,9 @@ void CLauncherDlg::CreateFloatingWnd()
     m_pFloatingWnd->SetConnectionState(m_nRssiLevel);
     m_pFloatingWnd->SetConnected(m_dwNetworkTick);
     if (!m_strStatus.IsEmpty()) m_pFloatingWnd->SetStatusText(m_strStatus);
+    // A login that came before the window starts its usage requests now.
+    const int nStatus = m_pMain ? GetLoginStatus() : 0;
+    if (nStatus != 0) m_pFloatingWnd->SetLoggedIn(nStatus);
 }
 
 void CLauncherDlg::CreateBarChildren()

@@ -382,6 +382,8 @@ class FloatingThreadsTest : public FloatingPagesTest {};
 
 TEST_F(FloatingThreadsTest, TheClockBeatsWhileConnectedAndAQuickReconnectKeepsOneClock)
 {
+    // The clock draws a shown window; a hidden one is drawn when it shows.
+    wnd.ShowWindow(SW_SHOWNOACTIVATE);
     const int nBase = ThreadCount();
     wnd.SetConnectionState(3);
     wnd.SetConnected(GetTickCount() - 3725 * 1000);
@@ -405,6 +407,26 @@ TEST_F(FloatingThreadsTest, TheClockBeatsWhileConnectedAndAQuickReconnectKeepsOn
     EXPECT_EQ(nBase, ThreadCount());
     EXPECT_TRUE(watcher.TextIn(kTimeRect).empty());
     EXPECT_TRUE(watcher.Has(5040, 26, 108));
+}
+
+// While the bar is docked the window is hidden: its clock runs but draws
+// nothing until the window shows, which brings the time up to date at once.
+TEST_F(FloatingThreadsTest, AHiddenWindowsClockDrawsNothingUntilItShows)
+{
+    wnd.SetConnectionState(3);
+    wnd.SetConnected(GetTickCount() - 5 * 1000);
+    ASSERT_TRUE(wnd.IsClockRunning());
+    const int n = watcher.Composed();
+    // One beat and a little: the shortest wait in which a drawing clock
+    // would have composed.
+    PumpUntil([] { return false; }, FLOAT_CLOCK_MS + 300);
+    EXPECT_EQ(n, watcher.Composed());
+
+    wnd.ShowWindow(SW_SHOWNOACTIVATE);
+    EXPECT_GT(watcher.Composed(), n);
+    EXPECT_EQ(0u, watcher.TextIn(kTimeRect).find("00 : 00 : 0"));
+    ASSERT_TRUE(PumpUntil([&] { return watcher.Composed() >= n + 2; }, 5000));
+    wnd.SetConnected(0);
 }
 
 // ---------------------------------------------------------------------------
