@@ -62,26 +62,6 @@
 
 namespace {
 
-char g_szFatalLog[MAX_PATH];
-
-LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
-{
-    if (!info || !info->ExceptionRecord || !testsupport::IsFatalExceptionCode(info->ExceptionRecord->ExceptionCode)) {
-        return EXCEPTION_CONTINUE_SEARCH;
-    }
-    HANDLE file = CreateFileA(g_szFatalLog, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        char line[96];
-        int n = _snprintf(line, sizeof(line), "fatal exception 0x%08lX at %p\r\n", info->ExceptionRecord->ExceptionCode,
-                          info->ExceptionRecord->ExceptionAddress);
-        DWORD written = 0;
-        if (n > 0) WriteFile(file, line, (DWORD)n, &written, nullptr);
-        CloseHandle(file);
-    }
-    return EXCEPTION_CONTINUE_SEARCH;
-}
-
 // The class library's loop: each message is offered to the widget's
 // pre-translation (its context menu, its keys) before it is dispatched.
 void RunLoop(IHostedWidget* pWidget)
@@ -190,8 +170,7 @@ bool ReadSavedWidget(const std::string& file, ContainerOptions* options, std::st
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    DWORD nLog = GetEnvironmentVariableA("NAVREL_FATAL_LOG", g_szFatalLog, sizeof(g_szFatalLog));
-    if (nLog > 0 && nLog < sizeof(g_szFatalLog)) AddVectoredExceptionHandler(1, OnException);
+    testsupport::WriteFatalExceptionsToEnvironmentLog();
     const std::string args = Arguments(GetCommandLineA());
     PeerLog("start cmd=%s", args.c_str());
 

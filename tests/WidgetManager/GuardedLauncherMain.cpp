@@ -9,13 +9,11 @@
 #include "WidgetManagerApp.h"
 #include "FatalException.h"
 
-#include <stdio.h>
 
 CWidgetManagerApp theApp;
 
 namespace {
 
-char g_logPath[MAX_PATH];
 char g_onlineEvent[MAX_PATH];
 
 BOOL IsOnlineByTestEvent()
@@ -27,31 +25,12 @@ BOOL IsOnlineByTestEvent()
     return online;
 }
 
-LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
-{
-    if (!info || !info->ExceptionRecord || !testsupport::IsFatalExceptionCode(info->ExceptionRecord->ExceptionCode)) {
-        return EXCEPTION_CONTINUE_SEARCH;
-    }
-    HANDLE file = CreateFileA(g_logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        char line[96];
-        int n = _snprintf(line, sizeof(line), "fatal exception 0x%08lX at %p\r\n", info->ExceptionRecord->ExceptionCode,
-                          info->ExceptionRecord->ExceptionAddress);
-        DWORD written = 0;
-        if (n > 0) WriteFile(file, line, (DWORD)n, &written, nullptr);
-        CloseHandle(file);
-    }
-    return EXCEPTION_CONTINUE_SEARCH;
-}
-
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow)
 {
-    DWORD n = GetEnvironmentVariableA("NAVREL_FATAL_LOG", g_logPath, sizeof(g_logPath));
-    if (n > 0 && n < sizeof(g_logPath)) AddVectoredExceptionHandler(1, OnException);
-    n = GetEnvironmentVariableA("NAVREL_ONLINE_EVENT", g_onlineEvent, sizeof(g_onlineEvent));
+    testsupport::WriteFatalExceptionsToEnvironmentLog();
+    const DWORD n = GetEnvironmentVariableA("NAVREL_ONLINE_EVENT", g_onlineEvent, sizeof(g_onlineEvent));
     if (n > 0 && n < sizeof(g_onlineEvent)) theApp.SetOnlineCheck(IsOnlineByTestEvent);
     return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
 }
