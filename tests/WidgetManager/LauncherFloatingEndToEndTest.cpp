@@ -148,43 +148,6 @@ private:
     testsupport::PeerProcess m_process;
 };
 
-// The stored values these tests change, put back afterwards.
-class SavedManagerValues {
-public:
-    SavedManagerValues()
-    {
-        for (const char* name : kNames) {
-            Saved s;
-            s.name = name;
-            testsupport::RegReadRaw(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, name, &s.type, &s.data);
-            m_saved.push_back(s);
-        }
-    }
-    ~SavedManagerValues()
-    {
-        HKEY key = nullptr;
-        RegOpenKeyExA(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, 0, KEY_SET_VALUE, &key);
-        for (const Saved& s : m_saved) {
-            if (!s.data.empty())
-                testsupport::RegWriteBinary(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, s.name, s.data.data(),
-                                            (DWORD)s.data.size(), s.type);
-            else if (key)
-                RegDeleteValueA(key, s.name);
-        }
-        if (key) RegCloseKey(key);
-    }
-
-private:
-    static constexpr const char* kNames[] = {"DeskBar",     "Hide",         "AppWidth",  "AppHeight", "WidgetWidth",
-                                             "WidgetHeight", "ExecWidth",   "ExecHeight", "Server"};
-    struct Saved {
-        const char* name;
-        DWORD type = 0;
-        std::vector<BYTE> data;
-    };
-    std::vector<Saved> m_saved;
-};
-
 class LauncherFloating : public ::testing::Test {
 protected:
     LauncherFloating()
@@ -325,7 +288,11 @@ protected:
     testsupport::ScopedRegistryTree m_appList;
     testsupport::ScopedRegistryTree m_widgetList;
     testsupport::ScopedRegistryTree m_execList;
-    SavedManagerValues m_saved;
+    // The stored values these tests change, put back afterwards.
+    testsupport::ScopedRegistryValues m_saved{HKEY_LOCAL_MACHINE,
+                                              LAUNCHER_KEY_MANAGER,
+                                              {"DeskBar", "Hide", "AppWidth", "AppHeight", "WidgetWidth",
+                                               "WidgetHeight", "ExecWidth", "ExecHeight", "Server"}};
     std::unique_ptr<Scratch> m_scratch;
     std::string m_fatal;
     std::string m_tellhold;

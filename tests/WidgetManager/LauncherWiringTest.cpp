@@ -173,37 +173,6 @@ private:
     testsupport::PeerProcess m_process;
 };
 
-// The stored values these tests change, put back afterwards.
-class SavedManagerValues {
-public:
-    SavedManagerValues()
-    {
-        for (const char* name : kNames) {
-            Saved s;
-            s.name = name;
-            testsupport::RegReadRaw(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, name, &s.type, &s.data);
-            m_saved.push_back(s);
-        }
-    }
-    ~SavedManagerValues()
-    {
-        for (const Saved& s : m_saved)
-            if (!s.data.empty())
-                testsupport::RegWriteBinary(HKEY_LOCAL_MACHINE, LAUNCHER_KEY_MANAGER, s.name, s.data.data(),
-                                            (DWORD)s.data.size(), s.type);
-    }
-
-private:
-    static constexpr const char* kNames[] = {"DeskBar",     "Hide",         "AppWidth",  "AppHeight",
-                                             "WidgetWidth", "WidgetHeight", "ExecWidth", "ExecHeight"};
-    struct Saved {
-        const char* name;
-        DWORD type = 0;
-        std::vector<BYTE> data;
-    };
-    std::vector<Saved> m_saved;
-};
-
 class LauncherWiring : public ::testing::Test {
 protected:
     explicit LauncherWiring()
@@ -301,7 +270,11 @@ protected:
     testsupport::ScopedRegistryTree m_appList;
     testsupport::ScopedRegistryTree m_widgetList;
     testsupport::ScopedRegistryTree m_execList;
-    SavedManagerValues m_saved;
+    // The stored values these tests change, put back afterwards.
+    testsupport::ScopedRegistryValues m_saved{
+        HKEY_LOCAL_MACHINE,
+        LAUNCHER_KEY_MANAGER,
+        {"DeskBar", "Hide", "AppWidth", "AppHeight", "WidgetWidth", "WidgetHeight", "ExecWidth", "ExecHeight"}};
     std::unique_ptr<Scratch> m_scratch;
     std::string m_fatal;
     Manager m_manager;

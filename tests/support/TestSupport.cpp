@@ -412,6 +412,30 @@ bool RegWriteBinary(HKEY root, const std::string& path, const std::string& name,
     return WriteValue(root, path, name, type, data, size);
 }
 
+ScopedRegistryValues::ScopedRegistryValues(HKEY root, const std::string& path, std::initializer_list<const char*> names)
+    : m_root(root), m_path(path)
+{
+    for (const char* name : names) {
+        Saved s;
+        s.name = name;
+        s.existed = RegReadRaw(root, path, name, &s.type, &s.data);
+        m_saved.push_back(s);
+    }
+}
+
+ScopedRegistryValues::~ScopedRegistryValues()
+{
+    HKEY key = nullptr;
+    RegOpenKeyExA(m_root, m_path.c_str(), 0, KEY_SET_VALUE | kView, &key);
+    for (const Saved& s : m_saved) {
+        if (s.existed)
+            RegWriteBinary(m_root, m_path, s.name, s.data.data(), (DWORD)s.data.size(), s.type);
+        else if (key)
+            RegDeleteValueA(key, s.name.c_str());
+    }
+    if (key) RegCloseKey(key);
+}
+
 bool RegReadRaw(HKEY root, const std::string& path, const std::string& name, DWORD* type, std::vector<BYTE>* data)
 {
     HKEY key;

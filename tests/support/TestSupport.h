@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,27 @@ private:
     HKEY m_root;
     std::string m_path;
     Node m_saved;
+};
+
+// Saves some values of one key and puts them back afterwards: a value that
+// was not there is deleted again.
+class ScopedRegistryValues {
+public:
+    ScopedRegistryValues(HKEY root, const std::string& path, std::initializer_list<const char*> names);
+    ~ScopedRegistryValues();
+    ScopedRegistryValues(const ScopedRegistryValues&) = delete;
+    ScopedRegistryValues& operator=(const ScopedRegistryValues&) = delete;
+
+private:
+    struct Saved {
+        std::string name;
+        bool existed = false;
+        DWORD type = 0;
+        std::vector<BYTE> data;
+    };
+    HKEY m_root;
+    std::string m_path;
+    std::vector<Saved> m_saved;
 };
 
 // Registry helpers for tests (32-bit view, which is what the suite uses).
