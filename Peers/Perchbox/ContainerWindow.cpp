@@ -206,12 +206,16 @@ void CContainerWindow::OnManagerMsg(WPARAM wParam, LPARAM lParam)
     }
 }
 
+// The widget learns who is logged in before it learns that someone is: a
+// widget that asks the portal on the new state (the connection-status
+// widget's usage) sends nothing without a user id, and a saved widget that
+// the launcher restarted before its login was started without one.
 void CContainerWindow::OnLoggedIn()
 {
-    m_pWidget->SetNetworkState(1);
     if (m_options.holdEventMs < 0) {
         // Keeps its event for ever: reads now, the writer never sees it free.
         ReadSharedUserId();
+        m_pWidget->SetNetworkState(1);
         return;
     }
     if (!m_hBusyEvent) m_hBusyEvent = CreateWidgetEvent();
@@ -230,6 +234,7 @@ void CContainerWindow::OnHoldTimer()
         CloseHandle(m_hBusyEvent);
         m_hBusyEvent = nullptr;
     }
+    m_pWidget->SetNetworkState(1);
 }
 
 void CContainerWindow::ReadSharedUserId()

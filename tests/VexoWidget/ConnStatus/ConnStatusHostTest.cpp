@@ -3,11 +3,17 @@
 // copy-data from this foreign process without a fatal exception (the host
 // records even the ones the platform swallows), and closing it ends both
 // of its threads and the process. A widget the container seeds into
-// ExecutingWidgets ("save:") comes back at its place on "setting:", once.
+// ExecutingWidgets ("save:") comes back at its place on "setting:", once,
+// and when it was restarted before anyone logged in, the login that the
+// launcher announces later makes it ask the stand-in portal for that user's
+// usage.
 #include "TestSupport.h"
+#include "WclOwners.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -148,6 +154,75 @@ TEST(ConnStatusHost, SeededWidgetComesBackAtItsSavedPlace)
     ASSERT_TRUE(twice.Start(exe, "setting:" + saved[0] + "/myid:tester", app));
     EXPECT_EQ(0, twice.Wait(15000));
     EXPECT_TRUE(IsWindow(widget));
+
+    PostMessageA(widget, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, host.Wait(15000));
+}
+
+// What the launcher does at a login: the user id into the shared memory,
+// which it keeps, then the login state to the container's window.
+bool WriteSharedUserId(CScopedHandle* pMap, const char* pszUserId)
+{
+    pMap->Reset(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 1024,
+                                   "/SHARED_MEM/Launcher/Widget"));
+    if (!pMap->IsValid()) return false;
+    char* pView = static_cast<char*>(MapViewOfFile(pMap->Get(), FILE_MAP_WRITE, 0, 0, 1024));
+    if (!pView) return false;
+    memset(pView, 0, 1024);
+    lstrcpynA(pView, pszUserId, 1024);
+    UnmapViewOfFile(pView);
+    return true;
+}
+
+bool AnnounceLogin(DWORD pidContainer)
+{
+    HWND container = NULL;
+    while ((container = FindWindowExA(NULL, container, "PerchboxContainer", NULL)) != NULL) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(container, &owner);
+        if (owner == pidContainer) break;
+    }
+    return container && PostMessageA(container, RegisterWindowMessageA("Manager_Widget_Msg"), 3, 1) != FALSE;
+}
+
+std::string RecordedBody(const std::string& dir, int n)
+{
+    char name[32];
+    sprintf(name, "\\%04d-80.body", n);
+    return testsupport::ReadFileText(dir + name);
+}
+
+TEST(ConnStatusHost, AWidgetRestartedBeforeTheLoginAsksForTheUsageOfTheUserWhoLogsIn)
+{
+    testsupport::ScopedRegistryTree settings(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarvo Navrel\\BrimWidget");
+    const std::string record = testsupport::ScratchDir("connstatus-login-portal");
+    testsupport::PeerProcess portal;
+    ASSERT_TRUE(portal.Start("NavrelPortal.exe", "--record \"" + record + "\""));
+    ASSERT_TRUE(testsupport::WaitForWindow("NavrelPortal", nullptr, 15000));
+
+    const std::string app = InstallContainer("connstatus-login");
+    const std::string exe = app + "\\Perchbox.exe";
+    testsupport::PeerProcess seed;
+    ASSERT_TRUE(seed.Start(exe, std::string("save:XCM위젯/id:") + kRowId + "/x:200/y:300", app));
+    ASSERT_EQ(0, seed.Wait(15000));
+    std::vector<std::string> saved = SavedWidgets(app);
+    ASSERT_EQ(1u, saved.size());
+
+    // The launcher restarts saved widgets at the bar's creation, before its
+    // login: nobody to ask the usage for yet.
+    testsupport::PeerProcess host;
+    ASSERT_TRUE(host.Start(exe, "setting:" + saved[0] + "/myid:", app));
+    HWND widget = NULL;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return (widget = FindWidgetWindow(host.Pid())) != NULL; }, 15000));
+
+    CScopedHandle shared;
+    ASSERT_TRUE(WriteSharedUserId(&shared, "나중사용자"));
+    ASSERT_TRUE(AnnounceLogin(host.Pid()));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !RecordedBody(record, 1).empty(); }, 15000))
+        << "no usage request after the login";
+    const std::string body = RecordedBody(record, 1);
+    EXPECT_NE(std::string::npos, body.find("PULL_REQ_XCM")) << body;
+    EXPECT_NE(std::string::npos, body.find("나중사용자")) << body;
 
     PostMessageA(widget, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, host.Wait(15000));
