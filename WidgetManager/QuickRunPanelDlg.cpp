@@ -145,6 +145,7 @@ BOOL CQuickRunPanelDlg::OnInitDialog()
                                                     SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
     m_imageList.Detach();
     if (hSystem) m_imageList.Attach(hSystem);
+    m_icons.SetImageList(hSystem);
 
     m_pMoreButton = CreateMoreButton(IDC_QUICKRUN_MORE);
 
@@ -163,6 +164,7 @@ BOOL CQuickRunPanelDlg::DestroyWindow()
     }
     DestroyButton(m_pMoreButton);
     m_imageList.Detach();
+    m_icons.SetImageList(NULL);
     return CHDialog::DestroyWindow();
 }
 
@@ -346,11 +348,9 @@ int CQuickRunPanelDlg::CreateItem(QUICKRUN_ITEM* pItem, LPCSTR pszPath, int nId,
     CString strTarget = GetShortcutTarget(strPath);
     if (strTarget.IsEmpty()) strTarget = strPath;
 
-    SHFILEINFOA info = {};
+    // A shortcut shows what it starts, not the icon of shortcut files.
     const DWORD dwAttr = IsFolder(strTarget) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-    SHGetFileInfoA(strPath, dwAttr, &info, sizeof(info),
-                   SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
-    pItem->nIconIndex = info.iIcon;
+    pItem->nIconIndex = m_icons.IndexOf(strPath, strTarget, dwAttr);
 
     CHButtonEx* pButton = new (std::nothrow) CHButtonEx();
     if (pButton && GetSafeHwnd() && pButton->CreateButton(CRect(0, 0, 0, 0), this, (UINT)nId, WS_CHILD | WS_VISIBLE)) {

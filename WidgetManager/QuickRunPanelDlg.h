@@ -29,6 +29,7 @@
 #include "Wcl.h"
 
 #include "WclImageList.h"
+#include "QuickRunIcons.h"
 #include "QuickRunList.h"
 #include "QuickRunRes.h"
 #include "ServicePanelDlg.h"
@@ -159,6 +160,7 @@ private:
     // Puts the file into QuickRun; the new path, or "" when that failed.
     CString AddFileToQuickRun(LPCSTR pszPath, LPCSTR pszTitle);
 
+    CQuickRunIcons m_icons;
     DragRunner m_pfnDrag;
     BitmapObserver m_pfnBitmapMade;
     void* m_pBitmapContext;

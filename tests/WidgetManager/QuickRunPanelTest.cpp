@@ -16,9 +16,11 @@
 #include "SkinIconStrip.h"
 #include "TestSupport.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -737,6 +739,117 @@ TEST_F(QuickRunPanelTest, DraggingOutRemovesTheEntryOnlyWhenTheFileWasTaken)
     EXPECT_EQ(0, SavedCount());
     EXPECT_TRUE(PumpUntil([&] { return m_bar.Commands(IDM_LAUNCHER_REFRESH) == 1; }, 5000))
         << m_bar.Commands(IDM_LAUNCHER_REFRESH);
+}
+
+namespace {
+
+// The pixels of a small icon drawn on white.
+std::vector<DWORD> SmallIconPixels(const std::function<void(HDC, int, int)>& draw)
+{
+    const int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = cx;
+    bmi.bmiHeader.biHeight = -cy;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* pBits = nullptr;
+    HDC hdc = CreateCompatibleDC(nullptr);
+    HBITMAP hbm = CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    std::vector<DWORD> pixels;
+    if (hbm && pBits) {
+        HGDIOBJ old = SelectObject(hdc, hbm);
+        RECT rc = {0, 0, cx, cy};
+        FillRect(hdc, &rc, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        draw(hdc, cx, cy);
+        GdiFlush();
+        pixels.assign((DWORD*)pBits, (DWORD*)pBits + cx * cy);
+        for (DWORD& p : pixels) p &= 0xFFFFFF;
+        SelectObject(hdc, old);
+    }
+    if (hbm) DeleteObject(hbm);
+    DeleteDC(hdc);
+    return pixels;
+}
+
+std::vector<DWORD> EntryPixels(HIMAGELIST list, int index)
+{
+    return SmallIconPixels([&](HDC hdc, int, int) { ImageList_Draw(list, index, hdc, 0, 0, ILD_TRANSPARENT); });
+}
+
+std::vector<DWORD> IconPixels(HICON icon)
+{
+    return SmallIconPixels([&](HDC hdc, int cx, int cy) { DrawIconEx(hdc, 0, 0, icon, cx, cy, 0, nullptr, DI_NORMAL); });
+}
+
+// The same picture, allowing the rounding of an alpha blend.
+bool LooksAlike(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
+{
+    if (a.size() != b.size() || a.empty()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            if (abs((int)((a[i] >> shift) & 0xFF) - (int)((b[i] >> shift) & 0xFF)) > 3) return false;
+        }
+    }
+    return true;
+}
+
+// What a user sees for a program: its first icon, or the system's
+// application icon when it has none of its own.
+std::vector<DWORD> ProgramIconPixels(const char* program)
+{
+    HICON small = nullptr;
+    if (ExtractIconExA(program, 0, nullptr, &small, 1) > 0 && small) {
+        std::vector<DWORD> pixels = IconPixels(small);
+        DestroyIcon(small);
+        return pixels;
+    }
+    return IconPixels((HICON)LoadImageA(nullptr, MAKEINTRESOURCEA(32512), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                        GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+}
+
+}  // namespace
+
+TEST_F(QuickRunPanelTest, AShortcutShowsTheIconOfWhatItStarts)
+{
+    MakePanel();
+    HIMAGELIST list = m_pPanel->m_imageList;
+    ASSERT_NE(nullptr, list);
+    SHFILEINFOA generic = {};
+    SHGetFileInfoA("x.lnk", FILE_ATTRIBUTE_NORMAL, &generic, sizeof(generic),
+                   SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
+
+    struct Case {
+        const char* name;
+        std::string target;
+        bool program;
+    };
+    const Case cases[] = {
+        {"메모장", "C:\\windows\\system32\\notepad.exe", true},
+        {"버전 정보", "C:\\windows\\system32\\winver.exe", true},
+        {"문서", File("letter.txt"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(CQuickRunPanelDlg::CreateShortcut(c.target.c_str(), m_files.c_str(), c.name, c.name));
+        const std::string link = m_files + "\\" + c.name + ".lnk";
+        ASSERT_GT(m_pPanel->m_pQuickRunList->Add(link.c_str(), FALSE), 0);
+        const QUICKRUN_ITEM* item = Items().back();
+        if (c.program) {
+            EXPECT_TRUE(LooksAlike(ProgramIconPixels(c.target.c_str()), EntryPixels(list, item->nIconIndex)));
+            EXPECT_FALSE(LooksAlike(EntryPixels(list, generic.iIcon), EntryPixels(list, item->nIconIndex)));
+        } else {
+            // Nothing of its own to show: the shell's icon for the file stays.
+            EXPECT_EQ(generic.iIcon, item->nIconIndex);
+        }
+    }
+
+    // The same icon again is not added again, however often the list reloads.
+    const int count = ImageList_GetImageCount(list);
+    const std::string again = m_files + "\\메모장.lnk";
+    ASSERT_EQ(4, m_pPanel->m_pQuickRunList->Add(again.c_str(), FALSE));
+    EXPECT_EQ(count, ImageList_GetImageCount(list));
+    EXPECT_EQ(Items()[0]->nIconIndex, Items()[3]->nIconIndex);
 }
 
 TEST_F(QuickRunPanelTest, AClickStartsTheDroppedProgramThroughItsShortcut)
