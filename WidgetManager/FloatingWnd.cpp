@@ -196,15 +196,10 @@ UINT CFloatingWnd::RegisterHookMessage()
 BOOL CFloatingWnd::Create(int x, int y, IFloatingOwner* pBar)
 {
     RegisterHookMessage();
-    HBITMAP hBack = LoadImageResource(kBackground);
-    if (hBack) {
-        BITMAP bm;
-        if (::GetObjectA(hBack, sizeof(bm), &bm) == sizeof(bm)) {
-            m_size.cx = bm.bmWidth;
-            m_size.cy = bm.bmHeight;
-        }
-        ::DeleteObject(hBack);
-    }
+    // The size from the picture's header: decoding it here would cost a
+    // 410 x 180 bitmap for a window that may never show.
+    SIZE size;
+    if (GetImageResourceSize(kBackground, &size)) m_size = size;
     m_pBar = pBar;
     // The login state as it is now; from here on the bar pushes changes.
     m_nLoginStatus = pBar ? pBar->GetLoginStatus() : 0;

@@ -32,6 +32,41 @@ HBITMAP LoadImageResource(int nID)
     return (HBITMAP)::LoadImageA(g_hPictovaModule, MAKEINTRESOURCEA(nID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
 }
 
+BOOL GetImageResourceSize(int nID, SIZE* pSize)
+{
+    if (pSize == NULL) return FALSE;
+    pSize->cx = pSize->cy = 0;
+    if (nID <= 0 || nID > 0xFFFF) return FALSE;
+    HRSRC hInfo = ::FindResourceA(g_hPictovaModule, MAKEINTRESOURCEA(nID), (LPCSTR)RT_BITMAP);
+    if (hInfo == NULL) return FALSE;
+    const DWORD cb = ::SizeofResource(g_hPictovaModule, hInfo);
+    HGLOBAL hRes = ::LoadResource(g_hPictovaModule, hInfo);
+    const BYTE* pBytes = hRes ? (const BYTE*)::LockResource(hRes) : NULL;
+    // A bitmap resource starts with its info header (or the old core header);
+    // only that page of the picture is read.
+    if (pBytes == NULL || cb < sizeof(BITMAPCOREHEADER)) return FALSE;
+    DWORD dwHeader;
+    memcpy(&dwHeader, pBytes, sizeof(dwHeader));
+    LONG cx, cy;
+    if (dwHeader == sizeof(BITMAPCOREHEADER)) {
+        BITMAPCOREHEADER core;
+        memcpy(&core, pBytes, sizeof(core));
+        cx = core.bcWidth;
+        cy = core.bcHeight;
+    } else if (dwHeader >= sizeof(BITMAPINFOHEADER) && cb >= sizeof(BITMAPINFOHEADER)) {
+        BITMAPINFOHEADER info;
+        memcpy(&info, pBytes, sizeof(info));
+        cx = info.biWidth;
+        cy = info.biHeight < 0 ? -info.biHeight : info.biHeight;
+    } else {
+        return FALSE;
+    }
+    if (cx <= 0 || cy <= 0) return FALSE;
+    pSize->cx = cx;
+    pSize->cy = cy;
+    return TRUE;
+}
+
 BOOL FindImageResource(UINT nID, LPCSTR lpszType, IStream** ppStream, void*& pMemory)
 {
     pMemory = NULL;

@@ -38,6 +38,8 @@ SIZE BitmapSize(HBITMAP hbm)
 
 }  // namespace
 
+// The size read from a picture's header, which spares decoding it, is the
+// size of the decoded bitmap.
 TEST(PictovaResources, PicturesLoadAtTheirTableSize)
 {
     struct Case {
@@ -57,10 +59,19 @@ TEST(PictovaResources, PicturesLoadAtTheirTableSize)
         EXPECT_EQ(c.w, s.cx) << c.id;
         EXPECT_EQ(c.h, s.cy) << c.id;
         DeleteObject(hbm);
+        SIZE header = {};
+        EXPECT_TRUE(GetImageResourceSize(c.id, &header)) << c.id;
+        EXPECT_EQ(c.w, header.cx) << c.id;
+        EXPECT_EQ(c.h, header.cy) << c.id;
     }
-    EXPECT_EQ(nullptr, LoadImageResource(4242));
-    EXPECT_EQ(nullptr, LoadImageResource(0));
-    EXPECT_EQ(nullptr, LoadImageResource(-5));
+    for (int id : {4242, 0, -5, 0x10000}) {
+        EXPECT_EQ(nullptr, LoadImageResource(id)) << id;
+        SIZE header = {7, 7};
+        EXPECT_FALSE(GetImageResourceSize(id, &header)) << id;
+        EXPECT_EQ(0, header.cx) << id;
+        EXPECT_EQ(0, header.cy) << id;
+    }
+    EXPECT_FALSE(GetImageResourceSize(IDB_MENU_TOP, nullptr));
 }
 
 TEST(PictovaResources, IconCornersAreKeyColour)
