@@ -38,10 +38,17 @@ GpStatus WINAPI GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, 
 GpStatus WINAPI GdipDeleteGraphics(GpGraphics* graphics);
 }
 
-CFloatingImages::CFloatingImages() : m_token(0), m_pTarget(NULL), m_pGraphics(NULL)
+CFloatingImages::CFloatingImages() : m_token(0), m_bTriedStart(FALSE), m_pTarget(NULL), m_pGraphics(NULL) {}
+
+BOOL CFloatingImages::EnsureStarted()
 {
-    GdiplusStartupInputV1 input = {1, NULL, FALSE, FALSE};
-    if (GdiplusStartup(&m_token, &input, NULL) != 0) m_token = 0;
+    // Once: a GDI+ that failed to start is not asked again for every picture.
+    if (!m_bTriedStart) {
+        m_bTriedStart = TRUE;
+        GdiplusStartupInputV1 input = {1, NULL, FALSE, FALSE};
+        if (GdiplusStartup(&m_token, &input, NULL) != 0) m_token = 0;
+    }
+    return m_token != 0;
 }
 
 CFloatingImages::~CFloatingImages()
@@ -57,7 +64,7 @@ CFloatingImages::~CFloatingImages()
 BOOL CFloatingImages::Begin(CLayeredBuffer& buffer)
 {
     End();
-    if (!m_token || !buffer.Bits()) return FALSE;
+    if (!buffer.Bits() || !EnsureStarted()) return FALSE;
     if (GdipCreateBitmapFromScan0(buffer.Width(), buffer.Height(), buffer.Width() * 4, kPixelFormat32bppPARGB,
                                   (BYTE*)buffer.Bits(), &m_pTarget) != 0) {
         m_pTarget = NULL;
@@ -149,7 +156,7 @@ void* CFloatingImages::Find(int nID)
     std::map<int, void*>::iterator it = m_cache.find(nID);
     if (it != m_cache.end()) return it->second;
     GpImage* pImage = NULL;
-    if (m_token) {
+    if (EnsureStarted()) {
         pImage = DecodePng(nID);
         if (!pImage) pImage = DecodeBitmap(nID);
     }

@@ -1,4 +1,4 @@
-// The pictures of the floating status window, decoded once per window and
+// The pictures of the floating status window, decoded on first use and
 // drawn with GDI+ straight into its 32-bit premultiplied buffer: PNG
 // resources with their alpha, and bitmaps (the rows' service and widget
 // images) with magenta cut away.
@@ -15,6 +15,8 @@ public:
     CFloatingImages(const CFloatingImages&) = delete;
     CFloatingImages& operator=(const CFloatingImages&) = delete;
 
+    // Whether GDI+ has been started for these pictures.
+    BOOL IsStarted() const { return m_token != 0; }
     // Binds the drawing to the buffer's pixels for one composition.
     BOOL Begin(CLayeredBuffer& buffer);
     void End();
@@ -25,8 +27,12 @@ public:
 
 private:
     void* Find(int nID);  // a GDI+ bitmap, or NULL
+    // GDI+ starts with the first drawing or size asked for, not with the
+    // window: a window that is never shown never starts it.
+    BOOL EnsureStarted();
 
     ULONG_PTR m_token;
+    BOOL m_bTriedStart;
     std::map<int, void*> m_cache;  // NULL entries: looked up and missing
     void* m_pTarget;               // GDI+ bitmap over the buffer's pixels
     void* m_pGraphics;             // its graphics, during a composition

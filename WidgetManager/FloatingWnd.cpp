@@ -145,6 +145,7 @@ BEGIN_MESSAGE_MAP(CFloatingWnd, CWnd)
     ON_MESSAGE(WM_FLOAT_REFRESH_WIDGETS, OnRefreshWidgets)
     ON_WM_DESTROY()
     ON_WM_SHOWWINDOW()
+    ON_WM_WINDOWPOSCHANGED()
 END_MESSAGE_MAP()
 
 CFloatingWnd::CFloatingWnd()
@@ -169,7 +170,9 @@ CFloatingWnd::CFloatingWnd()
       m_hQuickRunImages(NULL),
       m_pWatcher(NULL),
       m_nComposeCount(0),
-      m_bHooked(FALSE)
+      m_bHooked(FALSE),
+      m_bEverShown(FALSE),
+      m_bOnScreen(FALSE)
 {
     memset(m_rows, 0, sizeof(m_rows));
     m_size.cx = kDefaultWidth;
@@ -193,15 +196,10 @@ UINT CFloatingWnd::RegisterHookMessage()
 BOOL CFloatingWnd::Create(int x, int y, IFloatingOwner* pBar)
 {
     RegisterHookMessage();
-    HBITMAP hBack = LoadImageResource(kBackground);
-    if (hBack) {
-        BITMAP bm;
-        if (::GetObjectA(hBack, sizeof(bm), &bm) == sizeof(bm)) {
-            m_size.cx = bm.bmWidth;
-            m_size.cy = bm.bmHeight;
-        }
-        ::DeleteObject(hBack);
-    }
+    // The size from the picture's header: decoding it here would cost a
+    // 410 x 180 bitmap for a window that may never show.
+    SIZE size;
+    if (GetImageResourceSize(kBackground, &size)) m_size = size;
     m_pBar = pBar;
     // The login state as it is now; from here on the bar pushes changes.
     m_nLoginStatus = pBar ? pBar->GetLoginStatus() : 0;
@@ -212,7 +210,8 @@ BOOL CFloatingWnd::Create(int x, int y, IFloatingOwner* pBar)
     if (!CreateEx(WS_EX_LAYERED, pszClass, "Tarvo NAVREL Launcher ", WS_POPUP, x, y, m_size.cx, m_size.cy, NULL, NULL))
         return FALSE;
     ModifyStyleEx(0, WS_EX_APPWINDOW);
-    Compose();
+    // Composed when first shown: a bar that stays docked never pays for
+    // GDI+, the pictures and the 32-bit buffer of a window nobody sees.
     return TRUE;
 }
 
@@ -220,6 +219,8 @@ void CFloatingWnd::SetComposeWatcher(IFloatingComposeWatcher* pWatcher)
 {
     CCriticalSectionLock lock(m_csDraw);
     m_pWatcher = pWatcher;
+    // Whoever watches sees a hidden window's compositions as a shown one has.
+    if (pWatcher) m_bEverShown = TRUE;
 }
 
 void CFloatingWnd::SetConnectionState(int nLevel)
@@ -269,9 +270,10 @@ void CFloatingWnd::SetConnected(DWORD dwTick)
         m_dwConnectTick = dwTick;
     }
     if (dwTick >= 1) {
-        if (!m_bClockRun) StartClockThread();
-        // The new state shows at once, also on a hidden window, whose clock
-        // does not draw; the clock's beats then move the time on.
+        // Only a window on screen has a clock (a thread costs about a
+        // megabyte under Wine); showing the window starts it.
+        if (m_bOnScreen && !m_bClockRun) StartClockThread();
+        // The new state shows at once; the clock's beats then move the time on.
         Compose();
         return;
     }
@@ -342,8 +344,6 @@ DWORD WINAPI CFloatingWnd::XcmTimeThreadProc(LPVOID pParam)
     CFloatingWnd* pThis = static_cast<CFloatingWnd*>(pParam);
     const HANDLE hEvent = pThis->m_hClockEvent.Get();
     while (pThis->m_bClockRun) {
-        // A hidden window (the bar is docked) is composed when it is shown
-        // again: drawing it every second meanwhile costs GDI+ work nobody sees.
         if (::IsWindowVisible(pThis->m_hWnd)) pThis->Compose();
         if (::WaitForSingleObject(hEvent, FLOAT_CLOCK_MS) != WAIT_TIMEOUT) break;
     }
@@ -660,7 +660,7 @@ int CFloatingWnd::OpenTab(DWORD dwTabState)
 void CFloatingWnd::Compose()
 {
     CCriticalSectionLock lock(m_csDraw);
-    if (!m_hWnd) return;
+    if (!m_hWnd || !m_bEverShown) return;
     CRect rcWindow;
     GetWindowRect(&rcWindow);
     if (m_buffer.Width() != rcWindow.Width() || m_buffer.Height() != rcWindow.Height()) {
@@ -1032,8 +1032,42 @@ LRESULT CFloatingWnd::OnHookLButtonUp(WPARAM, LPARAM)
 void CFloatingWnd::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CWnd::OnShowWindow(bShow, nStatus);
-    // The clock skipped its beats while the window was hidden.
-    if (bShow) Compose();
+    // Before the window is on screen, so it shows composed.
+    if (bShow)
+        OnShown();
+    else
+        OnHidden();
+}
+
+void CFloatingWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos)
+{
+    CWnd::OnWindowPosChanged(lpwndpos);
+    // SetWindowPos shows and hides without WM_SHOWWINDOW.
+    if (lpwndpos->flags & SWP_SHOWWINDOW)
+        OnShown();
+    else if (lpwndpos->flags & SWP_HIDEWINDOW)
+        OnHidden();
+}
+
+void CFloatingWnd::OnShown()
+{
+    if (m_bOnScreen) return;
+    m_bOnScreen = TRUE;
+    {
+        CCriticalSectionLock lock(m_csDraw);
+        m_bEverShown = TRUE;
+    }
+    // Whatever the bar pushed while hidden, and the time now.
+    Compose();
+    if (m_dwConnectTick >= 1 && !m_bClockRun) StartClockThread();
+}
+
+void CFloatingWnd::OnHidden()
+{
+    if (!m_bOnScreen) return;
+    m_bOnScreen = FALSE;
+    // The tick stays; the next show starts the clock again.
+    if (m_hClockThread) StopClockThread();
 }
 
 void CFloatingWnd::OnDestroy()

@@ -30,7 +30,8 @@
 //   - at program start: CFloatingWnd::RegisterHookMessage() (Create also
 //     registers it when nobody did).
 //
-// Threads: the clock thread composes once a second while connected; the
+// Threads: the clock thread composes once a second while connected and the
+// window is on screen (hiding stops it, showing starts it again); the
 // refresh thread asks the portal for the usage at login and every five
 // minutes and hands its widget part to the user-interface thread. Each is
 // woken through its event and joined before another one of its kind starts
@@ -158,7 +159,8 @@ public:
     // The hook library's release message, registered once per process.
     static UINT RegisterHookMessage();
 
-    // Creates the window hidden at (x, y) and composes it.
+    // Creates the window hidden at (x, y). It is composed when first shown
+    // and from then on; what it is told before is kept for that.
     BOOL Create(int x, int y, IFloatingOwner* pBar);
     void Compose();
     void SetConnectionState(int nLevel);
@@ -191,6 +193,7 @@ public:
     // widget row's command, which the backdrop posts to the bar) or NULL.
     CWnd* HitTestForBackdrop(int x, int y, int* pnValue);
 
+    // A watched window composes from then on, shown or not.
     void SetComposeWatcher(IFloatingComposeWatcher* pWatcher);
 
     int GetHotZone() const { return m_nHotZone; }
@@ -200,6 +203,8 @@ public:
     CString GetStatusText() const { return m_strStatus; }
     // Compositions so far.
     int GetComposeCount() const { return m_nComposeCount; }
+    // GDI+ has been started for the pictures (not before the first show).
+    BOOL IsDrawingStarted() const { return m_images.IsStarted(); }
 
     // Pure rules of the status area.
     static void FormatUsageTexts(LPCSTR pszPlanCode, LPCSTR pszPlanName, int nUsedKB, int nLimitKB, int nFee,
@@ -231,7 +236,11 @@ protected:
     afx_msg LRESULT OnRefreshWidgets(WPARAM wParam, LPARAM lParam);
     afx_msg void OnDestroy();
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     DECLARE_MESSAGE_MAP()
+
+    void OnShown();
+    void OnHidden();
 
     void PostToBar(UINT nID) const;
     void ComposeStatus();
@@ -299,5 +308,7 @@ private:
     IFloatingComposeWatcher* m_pWatcher;
     int m_nComposeCount;
     BOOL m_bHooked;
+    BOOL m_bEverShown;  // under m_csDraw: nothing is composed before the first show (or a watcher)
+    BOOL m_bOnScreen;   // shown and not hidden since; the clock runs only then
     POINT m_ptPressOrigin;  // the window's top-left when the button went down
 };

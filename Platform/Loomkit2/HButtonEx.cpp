@@ -5,6 +5,7 @@
 #include "WindowShape.h"
 
 #include <commctrl.h>
+#include <string.h>
 
 BEGIN_MESSAGE_MAP(CHButtonEx, CWnd)
     ON_WM_DESTROY()
@@ -32,9 +33,11 @@ CHButtonEx::CHButtonEx()
       m_bOverMsg(FALSE),
       m_bNotifyRClick(TRUE),
       m_bNotifyDragOut(TRUE),
-      m_hToolTip(NULL)
+      m_hToolTip(NULL),
+      m_nImageSource(0)
 {
     for (int i = 0; i < kImageCount; i++) m_hImages[i] = NULL;
+    for (int i = 0; i < 4; i++) m_nImageIDs[i] = 0;
 }
 
 CHButtonEx::~CHButtonEx()
@@ -81,6 +84,7 @@ void CHButtonEx::SetImages(const HBITMAP* phImages, int nCount, BOOL bOwned)
     for (int i = 0; i < nCount && i < kImageCount; i++) next[i] = phImages[i];
     // A picture given again is kept, not deleted under the new owner.
     FreeImages(next);
+    for (int i = 0; i < 4; i++) m_nImageIDs[i] = 0;
     for (int i = 0; i < kImageCount; i++) m_hImages[i] = next[i];
     m_bOwnImages = bOwned;
     FitToImage();
@@ -97,6 +101,7 @@ void CHButtonEx::SetImage(HBITMAP hNormal, HBITMAP hDown, HBITMAP hOver, HBITMAP
 void CHButtonEx::SetImage(UINT nNormal, UINT nDown, UINT nOver, UINT nDisabled, int nSource)
 {
     UINT ids[4] = {nNormal, nDown, nOver, nDisabled};
+    if (m_bOwnImages && m_nImageSource == nSource && memcmp(ids, m_nImageIDs, sizeof(ids)) == 0) return;
     HBITMAP images[4] = {NULL, NULL, NULL, NULL};
     for (int i = 0; i < 4; i++) {
         if (ids[i] == 0) continue;
@@ -108,6 +113,9 @@ void CHButtonEx::SetImage(UINT nNormal, UINT nDown, UINT nOver, UINT nDisabled, 
         }
     }
     SetImages(images, 4, TRUE);
+    if (images[0] == NULL) return;  // nothing to keep: a later call tries again
+    memcpy(m_nImageIDs, ids, sizeof(ids));
+    m_nImageSource = nSource;
 }
 
 void CHButtonEx::FitToImage()
@@ -128,6 +136,8 @@ void CHButtonEx::ApplyShape()
 
 void CHButtonEx::SetTranseparent(COLORREF crKey, BOOL bUseKey, BOOL bShape)
 {
+    // The same again changes nothing; the shape follows new pictures anyway.
+    if ((crKey & 0x00FFFFFF) == m_crKey && bUseKey == m_bUseKey && bShape == m_bShape) return;
     m_crKey = crKey & 0x00FFFFFF;
     m_bUseKey = bUseKey;
     m_bShape = bShape;

@@ -21,7 +21,8 @@ public:
     // m_bTakeImages); the button takes the size of the first.
     void SetImage(HBITMAP hNormal, HBITMAP hDown, HBITMAP hOver, HBITMAP hDisabled = NULL);
     // The same from resource ids (0: none). nSource 1 takes them from the image
-    // library, 0 from the resource chain; the button owns what it loads.
+    // library, 0 from the resource chain; the button owns what it loads. The
+    // ids it already shows are not loaded again (a layout repeats them).
     void SetImage(UINT nNormal, UINT nDown, UINT nOver, UINT nDisabled, int nSource = 1);
     // crKey is not drawn when bUseKey; bShape also cuts the window to the
     // normal picture's other pixels, so the parent shows through.
@@ -84,6 +85,9 @@ protected:
     CString m_strToolTip;
 
 private:
+    UINT m_nImageIDs[4];  // what SetImage by ids loaded; all 0 after any other SetImage
+    int m_nImageSource;
+
     // Deletes the owned pictures (each handle once) except those in keep.
     void FreeImages(const HBITMAP* phKeep = NULL);
     void AddToolTip();

@@ -22,6 +22,10 @@ class CDC;
 // The bitmap of that picture, or NULL; the caller deletes it (DeleteObject).
 PICTOVA_API HBITMAP LoadImageResource(int nID);
 
+// The size of that bitmap picture, read from its header without decoding
+// it; FALSE (and 0 x 0) when there is none.
+PICTOVA_API BOOL GetImageResourceSize(int nID, SIZE* pSize);
+
 // Hands out a stream over a copy of the resource's bytes. On TRUE, pMemory is
 // the global-memory handle, locked once, that holds them; the caller releases
 // the stream first, then unlocks and frees the handle. The stream does not

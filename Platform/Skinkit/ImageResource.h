@@ -24,8 +24,13 @@ public:
         }
         return size;
     }
-    // The size of picture nID of the image library, loaded for the question.
-    static SIZE SizeOf(int nID) { return CImageResource(nID).GetSize(); }
+    // The size of picture nID of the image library, from its header alone.
+    static SIZE SizeOf(int nID)
+    {
+        SIZE size;
+        GetImageResourceSize(nID, &size);
+        return size;
+    }
 
 private:
     HBITMAP m_hBitmap;

@@ -228,6 +228,40 @@ TEST_F(SkinButtons, FirstImageGivesTheSize)
     EXPECT_EQ(30, rc.Width());
 }
 
+// A layout gives every button its pictures again: ids it already shows are
+// not loaded a second time, other ids and other bitmaps replace them.
+TEST_F(SkinButtons, PicturesByIdAreLoadedOnceForTheSameIds)
+{
+    struct Probe : CHButtonEx {
+        HBITMAP Normal() const { return m_hImages[LOOK_NORMAL]; }
+    } button;
+    auto alive = [](HBITMAP h) { return GetObjectType(h) == OBJ_BITMAP; };
+    ASSERT_TRUE(button.CreateButton(CRect(0, 0, 0, 0), &parentWnd, 55));
+    button.SetImage(IDB_SAMPLE_BUTTON_NORMAL, IDB_SAMPLE_BUTTON_DOWN, IDB_SAMPLE_BUTTON_OVER, 0, 1);
+    const HBITMAP first = button.Normal();
+    ASSERT_NE(nullptr, first);
+    button.SetImage(IDB_SAMPLE_BUTTON_NORMAL, IDB_SAMPLE_BUTTON_DOWN, IDB_SAMPLE_BUTTON_OVER, 0, 1);
+    EXPECT_EQ(first, button.Normal());
+    EXPECT_TRUE(alive(first));
+
+    // Other looks by id: loaded, and the old ones go.
+    button.SetImage(IDB_SAMPLE_BUTTON_NORMAL, IDB_SAMPLE_BUTTON_OVER, IDB_SAMPLE_BUTTON_DOWN, 0, 1);
+    const HBITMAP second = button.Normal();
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(alive(first));
+
+    // Bitmaps of the caller in between: the same ids load again afterwards.
+    button.SetImage(faces.normal, faces.down, faces.over, nullptr);
+    EXPECT_FALSE(alive(second));
+    button.SetImage(IDB_SAMPLE_BUTTON_NORMAL, IDB_SAMPLE_BUTTON_OVER, IDB_SAMPLE_BUTTON_DOWN, 0, 1);
+    EXPECT_NE(faces.normal, button.Normal());
+    EXPECT_TRUE(alive(button.Normal()));
+    EXPECT_TRUE(alive(faces.normal));
+    CRect rc;
+    GetWindowRect(button.m_hWnd, &rc);
+    EXPECT_EQ(64, rc.Width());
+}
+
 TEST_F(SkinButtons, ButtonTakesItsPicturesOnlyWhenAskedTo)
 {
     auto alive = [](HBITMAP h) { return GetObjectType(h) == OBJ_BITMAP; };

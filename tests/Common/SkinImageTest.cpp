@@ -38,6 +38,8 @@ SIZE BitmapSize(HBITMAP hbm)
 
 }  // namespace
 
+// The size read from a picture's header, which spares decoding it, is the
+// size of the decoded bitmap.
 TEST(PictovaResources, PicturesLoadAtTheirTableSize)
 {
     struct Case {
@@ -57,10 +59,46 @@ TEST(PictovaResources, PicturesLoadAtTheirTableSize)
         EXPECT_EQ(c.w, s.cx) << c.id;
         EXPECT_EQ(c.h, s.cy) << c.id;
         DeleteObject(hbm);
+        SIZE header = {};
+        EXPECT_TRUE(GetImageResourceSize(c.id, &header)) << c.id;
+        EXPECT_EQ(c.w, header.cx) << c.id;
+        EXPECT_EQ(c.h, header.cy) << c.id;
     }
-    EXPECT_EQ(nullptr, LoadImageResource(4242));
-    EXPECT_EQ(nullptr, LoadImageResource(0));
-    EXPECT_EQ(nullptr, LoadImageResource(-5));
+    for (int id : {4242, 0, -5, 0x10000}) {
+        EXPECT_EQ(nullptr, LoadImageResource(id)) << id;
+        SIZE header = {7, 7};
+        EXPECT_FALSE(GetImageResourceSize(id, &header)) << id;
+        EXPECT_EQ(0, header.cx) << id;
+        EXPECT_EQ(0, header.cy) << id;
+    }
+    EXPECT_FALSE(GetImageResourceSize(IDB_MENU_TOP, nullptr));
+}
+
+// Pictures are read from the library's file, not through its mapped image:
+// what comes out is what the system's own loader makes of the same resource,
+// row padding included (widths of 31, 40, 42, 260 and 410 pixels at 24 bits).
+TEST(PictovaResources, PicturesReadFromTheFileMatchTheSystemLoader)
+{
+    for (int id : {IDB_STRIP_BACK_LEFT, IDB_MORE_LEFT_NORMAL, IDB_BAR_SIGNAL_LEFT_4, IDB_BAR_MENU_LEFT_NORMAL,
+                   IDB_POPUP_BACK, IDB_FLOAT_BACK}) {
+        SCOPED_TRACE(id);
+        HBITMAP mine = LoadImageResource(id);
+        HBITMAP system = (HBITMAP)LoadImageA(PictovaGetModule(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0,
+                                             LR_CREATEDIBSECTION);
+        ASSERT_NE(nullptr, mine);
+        ASSERT_NE(nullptr, system);
+        DIBSECTION a = {}, b = {};
+        ASSERT_EQ((int)sizeof(a), GetObjectA(mine, sizeof(a), &a));
+        ASSERT_EQ((int)sizeof(b), GetObjectA(system, sizeof(b), &b));
+        EXPECT_EQ(b.dsBm.bmWidth, a.dsBm.bmWidth);
+        EXPECT_EQ(b.dsBm.bmHeight, a.dsBm.bmHeight);
+        EXPECT_EQ(b.dsBm.bmBitsPixel, a.dsBm.bmBitsPixel);
+        ASSERT_EQ(b.dsBm.bmWidthBytes, a.dsBm.bmWidthBytes);
+        const size_t cb = (size_t)a.dsBm.bmWidthBytes * (size_t)a.dsBm.bmHeight;
+        EXPECT_EQ(0, memcmp(a.dsBm.bmBits, b.dsBm.bmBits, cb));
+        DeleteObject(mine);
+        DeleteObject(system);
+    }
 }
 
 TEST(PictovaResources, IconCornersAreKeyColour)

@@ -19,7 +19,9 @@
 
 #include <tlhelp32.h>
 
+#include <functional>
 #include <memory>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -409,24 +411,94 @@ TEST_F(FloatingThreadsTest, TheClockBeatsWhileConnectedAndAQuickReconnectKeepsOn
     EXPECT_TRUE(watcher.Has(5040, 26, 108));
 }
 
-// While the bar is docked the window is hidden: its clock runs but draws
-// nothing until the window shows, which brings the time up to date at once.
-TEST_F(FloatingThreadsTest, AHiddenWindowsClockDrawsNothingUntilItShows)
+// While the bar is docked the window is hidden and runs no clock (a thread
+// costs about a megabyte under Wine): showing it starts the clock and brings
+// the time up to date at once, hiding it stops the clock again.
+TEST_F(FloatingThreadsTest, OnlyAWindowOnScreenRunsAClock)
 {
+    const int nBase = ThreadCount();
     wnd.SetConnectionState(3);
     wnd.SetConnected(GetTickCount() - 5 * 1000);
-    ASSERT_TRUE(wnd.IsClockRunning());
+    EXPECT_FALSE(wnd.IsClockRunning());
+    EXPECT_EQ(nBase, ThreadCount());
     const int n = watcher.Composed();
-    // One beat and a little: the shortest wait in which a drawing clock
-    // would have composed.
-    PumpUntil([] { return false; }, FLOAT_CLOCK_MS + 300);
-    EXPECT_EQ(n, watcher.Composed());
 
     wnd.ShowWindow(SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(wnd.IsClockRunning());
+    EXPECT_EQ(nBase + 1, ThreadCount());
     EXPECT_GT(watcher.Composed(), n);
     EXPECT_EQ(0u, watcher.TextIn(kTimeRect).find("00 : 00 : 0"));
     ASSERT_TRUE(PumpUntil([&] { return watcher.Composed() >= n + 2; }, 5000));
+
+    wnd.ShowWindow(SW_HIDE);
+    EXPECT_FALSE(wnd.IsClockRunning());
+    EXPECT_EQ(nBase, ThreadCount());
+    // Shown the other way the bar shows it after a drop, the clock comes back.
+    SetWindowPos(wnd.GetSafeHwnd(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    EXPECT_TRUE(wnd.IsClockRunning());
     wnd.SetConnected(0);
+    EXPECT_FALSE(wnd.IsClockRunning());
+    EXPECT_TRUE(watcher.TextIn(kTimeRect).empty());
+}
+
+// The docked bar makes its window and tells it everything without ever
+// showing it: nothing is composed and GDI+ is not started, yet the first
+// show draws all it was told. (A watcher would make it compose, so it comes
+// just before the show.)
+TEST(FloatingNeverShown, KeepsWhatItIsToldAndDrawsItOnTheFirstShow)
+{
+    CTestOwner owner;
+    struct Case {
+        const char* what;
+        std::function<void(CFloatingWnd&)> tell;
+        std::vector<std::tuple<int, int, int>> images;
+        const char* usage;
+        const char* time;
+    } cases[] = {
+        {"connected and logged in",
+         [](CFloatingWnd& w) {
+             w.SetConnectionState(3);
+             w.SetConnected(GetTickCount() - 3725 * 1000);
+             w.SetLoggedIn(2);
+             w.SetUsage(1048576, 512, 9900, "Lite", "X1");
+             w.UpdateHotState(1, 170, 10);
+         },
+         {{5035, 18, 13}, {5039, 26, 108}, {5004, 159, 7}}, "512KB/1024.0MB", "01 : 02 : 0"},
+        {"a failed network change",
+         [](CFloatingWnd& w) {
+             w.SetLoggedIn(0);
+             w.SetConnectionState(2);
+             w.SetStatusText("네트워크 변경 실패");
+         },
+         {{5030, 18, 13}, {5038, 26, 108}, {5047, 201, 39}}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRecordingWatcher watcher;
+        CFloatingWnd wnd;
+        ASSERT_TRUE(wnd.Create(200, 200, &owner));
+        c.tell(wnd);
+        EXPECT_EQ(0, wnd.GetComposeCount());
+        EXPECT_FALSE(wnd.IsDrawingStarted());
+        EXPECT_FALSE(wnd.IsClockRunning());
+
+        wnd.SetComposeWatcher(&watcher);
+        wnd.ShowWindow(SW_SHOWNOACTIVATE);
+        EXPECT_TRUE(wnd.IsDrawingStarted());
+        // Once by the show; a clock's first beat may add one.
+        EXPECT_GE(wnd.GetComposeCount(), 1);
+        if (!c.time[0]) {
+            EXPECT_EQ(1, wnd.GetComposeCount());
+        }
+        for (const auto& image : c.images)
+            EXPECT_TRUE(watcher.Has(std::get<0>(image), std::get<1>(image), std::get<2>(image))) << std::get<0>(image);
+        EXPECT_EQ(c.usage, watcher.TextIn(kUsageRect));
+        EXPECT_EQ(0u, watcher.TextIn(kTimeRect).find(c.time));
+        EXPECT_EQ(c.time[0] != '\0', wnd.IsClockRunning() != FALSE);
+        wnd.SetComposeWatcher(nullptr);
+        wnd.DestroyWindow();
+    }
 }
 
 // ---------------------------------------------------------------------------
