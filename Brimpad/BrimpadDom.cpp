@@ -64,9 +64,57 @@ CString CBrimpadNode::BaseName() const
     return WideToAnsi(name.Chars());
 }
 
+namespace {
+
+// Whether the DOM's text of an element would be this value unchanged: its
+// whitespace rules (trimming the ends, and whatever a DOM does with runs,
+// tabs and line breaks inside) leave a value alone that has none of them.
+bool WhitespaceRulesKeep(LPCWSTR p, UINT nLen)
+{
+    if (nLen == 0 || p[0] == L' ' || p[nLen - 1] == L' ') return false;
+    for (UINT i = 0; i < nLen; ++i) {
+        const WCHAR c = p[i];
+        if (c == L'\t' || c == L'\n' || c == L'\r' || c == 0) return false;
+        if (c == L' ' && p[i + 1] == L' ') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Nearly every value the readers take is an element holding one text: its
+// value is read from that text node, which spares the DOM's walk of the
+// element's subtree. Anything else asks the DOM for the element's text.
+bool CBrimpadNode::SingleTextValue(CBstr& out) const
+{
+    IXMLDOMNode* pChild = nullptr;
+    if (FAILED(m_p->get_firstChild(&pChild)) || !pChild) return false;
+    CComPtr<IXMLDOMNode> child(pChild);
+    DOMNodeType t = NODE_INVALID;
+    if (FAILED(child->get_nodeType(&t)) || (t != NODE_TEXT && t != NODE_CDATA_SECTION)) return false;
+    IXMLDOMNode* pNext = nullptr;
+    if (FAILED(child->get_nextSibling(&pNext))) return false;
+    if (pNext) {
+        pNext->Release();
+        return false;
+    }
+    VARIANT v;
+    VariantInit(&v);
+    if (FAILED(child->get_nodeValue(&v)) || v.vt != VT_BSTR) {
+        VariantClear(&v);
+        return false;
+    }
+    CBstr value(v.bstrVal);
+    if (!WhitespaceRulesKeep(value.Chars(), value.Length())) return false;
+    *out.Out() = value.Detach();
+    return true;
+}
+
 BOOL CBrimpadNode::TextWide(CBstr& out) const
 {
-    return m_p && SUCCEEDED(m_p->get_text(out.Out()));
+    if (!m_p) return FALSE;
+    if (IsElement() && SingleTextValue(out)) return TRUE;
+    return SUCCEEDED(m_p->get_text(out.Out()));
 }
 
 CString CBrimpadNode::Text() const

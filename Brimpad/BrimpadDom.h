@@ -43,6 +43,8 @@ public:
     // The text read as a decimal integer (no leading digits gives 0).
     int TextInt() const;
     double TextDouble() const;
+    // The same text in UTF-16, as the DOM gives it.
+    BOOL TextWide(CBstr& out) const;
 
     // Attributes by name; the defaults stand when the attribute is missing.
     BOOL Attribute(LPCWSTR pwszName, CString& out) const;
@@ -64,7 +66,7 @@ public:
 private:
     enum NameState { NAME_UNKNOWN, NAME_KNOWN, NAME_NONE };
 
-    BOOL TextWide(CBstr& out) const;
+    bool SingleTextValue(CBstr& out) const;
     CBrimpadNode AttributeNode(LPCWSTR pwszName) const;
     // The base name of an element, asked once; NULL for any other node.
     LPCWSTR ElementBaseName() const;

@@ -280,9 +280,9 @@ CBrimpadResponse* CBrimpadParser::ParseHeader(IXMLDOMNode* pHeader)
     for (long i = 0; i < children.Count(); ++i) {
         CBrimpadNode child = children.Item(i);
         if (child.NameIs(L"TransactionID")) {
-            bHaveId = SUCCEEDED(child.Get()->get_text(transactionId.Out()));
+            bHaveId = child.TextWide(transactionId) != FALSE;
         } else if (child.NameIs(L"MsgType")) {
-            bHaveType = SUCCEEDED(child.Get()->get_text(msgType.Out()));
+            bHaveType = child.TextWide(msgType) != FALSE;
         }
     }
     return CreateResponse(bHaveId ? transactionId.Chars() : nullptr, bHaveType ? msgType.Chars() : nullptr);

@@ -1,5 +1,6 @@
 #include "XmlDomLoader.h"
 
+#include <limits.h>
 #include <memory>
 #include <new>
 #include <objbase.h>
@@ -196,12 +197,23 @@ CString WideToAnsi(LPCWSTR pwsz, int nLength)
     CString out;
     if (!pwsz) return out;
     if (nLength < 0) nLength = (int)wcslen(pwsz);
-    if (nLength == 0) return out;
-    int n = WideCharToMultiByte(CP_ACP, 0, pwsz, nLength, nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return out;
-    LPSTR p = out.GetBufferSetLength(n);
-    if (out.GetLength() != n) return CString();
-    WideCharToMultiByte(CP_ACP, 0, pwsz, nLength, p, n, nullptr, nullptr);
+    if (nLength == 0 || nLength > INT_MAX / 2) return out;
+    // A character of a double-byte code page takes at most two bytes, so one
+    // conversion into twice the length serves; only a code page with longer
+    // characters needs the length asked first.
+    int nMax = nLength * 2;
+    LPSTR p = out.GetBufferSetLength(nMax);
+    if (out.GetLength() != nMax) return CString();
+    int n = WideCharToMultiByte(CP_ACP, 0, pwsz, nLength, p, nMax, nullptr, nullptr);
+    if (n <= 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+        nMax = WideCharToMultiByte(CP_ACP, 0, pwsz, nLength, nullptr, 0, nullptr, nullptr);
+        if (nMax <= 0) return CString();
+        p = out.GetBufferSetLength(nMax);
+        if (out.GetLength() != nMax) return CString();
+        n = WideCharToMultiByte(CP_ACP, 0, pwsz, nLength, p, nMax, nullptr, nullptr);
+    }
+    if (n <= 0) return CString();
+    p[n] = '\0';
     out.ReleaseBuffer(-1);
     return out;
 }

@@ -90,3 +90,52 @@ TEST(BrimpadNode, PathsWithMoreThanNamesGoToXPath)
         EXPECT_EQ(cases[i].found, Texts(list));
     }
 }
+
+// A value is read from an element's one text node when the DOM's whitespace
+// rules cannot change it; whatever the element holds, the text must be the
+// one the DOM itself gives for the element.
+TEST(BrimpadNode, TextIsTheDomsTextOfTheElement)
+{
+    CComApartment apartment;
+    const struct {
+        const char* name;
+        const char* inner;
+    } cases[] = {
+        {"plain", "abc"},
+        {"Korean", "빨래하기 좋은 날입니다."},
+        {"blanks at the ends", "  서울  "},
+        {"a blank at one end", "x "},
+        {"a run of blanks inside", "a  b"},
+        {"tab and line breaks inside", "a\tb\nc\r\nd"},
+        {"only blanks", "   "},
+        {"entities", "a &amp; b &lt;c&gt; &quot;d&quot;"},
+        {"character references", "&#xAC00;&#xB098; &#65;"},
+        {"a no-break space at the end", "x&#160;"},
+        {"an ideographic space at the ends", "&#x3000;x&#x3000;"},
+        {"a CDATA section", "<![CDATA[<b>not markup</b>]]>"},
+        {"a CDATA section with blanks", "<![CDATA[  x  ]]>"},
+        {"an empty CDATA section", "<![CDATA[]]>"},
+        {"text and CDATA", "a<![CDATA[b]]>c"},
+        {"two CDATA sections", "<![CDATA[a]]><![CDATA[b]]>"},
+        {"a comment before the text", "<!--c-->x"},
+        {"a processing instruction after the text", "x<?p d?>"},
+        {"empty", ""},
+        {"a child element", "<b>1</b>"},
+        {"text around a child element", "x <b>1</b> y"},
+        {"nested elements", "<b><c>1</c><c>2</c></b>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string docText = std::string("<r><a>") + c.inner + "</a></r>";
+        CComPtr<IXMLDOMDocument> doc;
+        ASSERT_TRUE(CXmlDomLoader::Load(docText.c_str(), -1, doc));
+        CBrimpadNode a = CBrimpadNode(doc.Get()).SelectSingle(L"/r/a");
+        ASSERT_FALSE(a.IsNull());
+        CBstr domText;
+        ASSERT_TRUE(SUCCEEDED(a.Get()->get_text(domText.Out())));
+        CBstr text;
+        ASSERT_TRUE(a.TextWide(text));
+        EXPECT_EQ(std::wstring(domText.Chars(), domText.Length()), std::wstring(text.Chars(), text.Length()));
+        EXPECT_EQ(std::string(WideToAnsi(domText.Chars(), (int)domText.Length())), std::string(a.Text()));
+    }
+}
