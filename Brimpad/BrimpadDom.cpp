@@ -151,18 +151,45 @@ CBrimpadNode CBrimpadNode::AttributeNode(LPCWSTR pwszName) const
     return Adopt(pAttr);
 }
 
+// The element's own lookup by name gives the value in one call, where the
+// attribute node costs the map, the node and its text; a value the
+// whitespace rules might touch is taken from the node as before.
+BOOL CBrimpadNode::AttributeWide(LPCWSTR pwszName, CBstr& out) const
+{
+    if (!m_p || !IsElement()) return FALSE;
+    CComPtr<IXMLDOMElement> element;
+    CBstr name(pwszName);
+    if (name.Get() && SUCCEEDED(m_p->QueryInterface(IID_IXMLDOMElement, element.OutVoid())) && !element.IsNull()) {
+        VARIANT v;
+        VariantInit(&v);
+        if (FAILED(element->getAttribute(name.Get(), &v))) return FALSE;
+        if (v.vt != VT_BSTR) {
+            VariantClear(&v);
+            return FALSE;
+        }
+        CBstr value(v.bstrVal);
+        if (value.Length() == 0 || WhitespaceRulesKeep(value.Chars(), value.Length())) {
+            *out.Out() = value.Detach();
+            return TRUE;
+        }
+    }
+    CBrimpadNode attr = AttributeNode(pwszName);
+    return !attr.IsNull() && attr.TextWide(out);
+}
+
 BOOL CBrimpadNode::Attribute(LPCWSTR pwszName, CString& out) const
 {
-    CBrimpadNode attr = AttributeNode(pwszName);
-    if (attr.IsNull()) return FALSE;
-    out = attr.Text();
+    CBstr value;
+    if (!AttributeWide(pwszName, value)) return FALSE;
+    out = WideToAnsi(value.Chars(), (int)value.Length());
     return TRUE;
 }
 
 int CBrimpadNode::AttributeInt(LPCWSTR pwszName, int nDefault) const
 {
-    CBrimpadNode attr = AttributeNode(pwszName);
-    return attr.IsNull() ? nDefault : attr.TextInt();
+    CBstr value;
+    if (!AttributeWide(pwszName, value)) return nDefault;
+    return (int)wcstol(value.Chars(), nullptr, 10);
 }
 
 namespace {

@@ -68,6 +68,7 @@ private:
 
     bool SingleTextValue(CBstr& out) const;
     CBrimpadNode AttributeNode(LPCWSTR pwszName) const;
+    BOOL AttributeWide(LPCWSTR pwszName, CBstr& out) const;
     // The base name of an element, asked once; NULL for any other node.
     LPCWSTR ElementBaseName() const;
     // Whether this element is what a name step of an XPath selects.

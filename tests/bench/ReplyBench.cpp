@@ -10,6 +10,8 @@
 #include "BenchReport.h"
 
 #include "BrimpadParser.h"
+#include "PullWeatherDate.h"
+#include "PullResWeather.h"
 #include "CommXmlParser.h"
 #include "TestSupport.h"
 
@@ -165,6 +167,226 @@ struct Reply {
 };
 
 }  // namespace
+// ---- profile (temporary) ----
+#include "XmlDomLoader.h"
+#include <objsafe.h>
+namespace prof {
+const IID kIidDomDocument2 = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+const IID kIidObjectSafety = {0xCB5BDC81, 0x93C1, 0x11CF, {0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64}};
+BSTR Wide(const std::string& doc) {
+    int n = MultiByteToWideChar(CP_ACP, 0, doc.data(), (int)doc.size(), NULL, 0);
+    BSTR text = SysAllocStringLen(NULL, n);
+    MultiByteToWideChar(CP_ACP, 0, doc.data(), (int)doc.size(), text, n);
+    return text;
+}
+IXMLDOMDocument* Create() {
+    IXMLDOMDocument* dom = NULL;
+    CoCreateInstance(kClsidDomDocument, NULL, CLSCTX_INPROC_SERVER, kIidDomDocument, reinterpret_cast<void**>(&dom));
+    return dom;
+}
+void SetB(IXMLDOMDocument2* d2, const WCHAR* n, bool b) {
+    VARIANT v; VariantInit(&v); v.vt = VT_BOOL; V_BOOL(&v) = b ? VARIANT_TRUE : VARIANT_FALSE;
+    BSTR name = SysAllocString(n); d2->setProperty(name, v); SysFreeString(name);
+}
+void Configure(IXMLDOMDocument* d, int level) {
+    d->put_async(VARIANT_FALSE);
+    if (level < 1) return;
+    d->put_resolveExternals(VARIANT_FALSE);
+    d->put_validateOnParse(VARIANT_FALSE);
+    if (level < 2) return;
+    IXMLDOMDocument2* d2 = NULL;
+    d->QueryInterface(kIidDomDocument2, (void**)&d2);
+    if (d2) {
+        SetB(d2, L"ProhibitDTD", true);
+        SetB(d2, L"ResolveExternals", false);
+        if (level >= 3) {
+            VARIANT v; VariantInit(&v); v.vt = VT_BSTR; v.bstrVal = SysAllocString(L"XPath");
+            BSTR name = SysAllocString(L"SelectionLanguage"); d2->setProperty(name, v); SysFreeString(name);
+            VariantClear(&v);
+        }
+        d2->Release();
+    }
+    if (level < 4) return;
+    IObjectSafety* s = NULL;
+    d->QueryInterface(kIidObjectSafety, (void**)&s);
+    if (s) {
+        DWORD sup = 0, en = 0;
+        if (SUCCEEDED(s->GetInterfaceSafetyOptions(kIidDomDocument, &sup, &en)))
+            s->SetInterfaceSafetyOptions(kIidDomDocument, sup, sup);
+        s->Release();
+    }
+}
+bool LoadLevel(BSTR text, int level, bool doctype) {
+    IXMLDOMDocument* d = Create();
+    if (!d) return false;
+    Configure(d, level);
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    d->loadXML(text, &ok);
+    if (doctype) { IXMLDOMDocumentType* t = NULL; d->get_doctype(&t); if (t) t->Release(); }
+    d->Release();
+    return ok == VARIANT_TRUE;
+}
+// count nodes
+void Count(IXMLDOMNode* p, int& elems, int& texts, int& attrs) {
+    IXMLDOMNode* c = NULL; p->get_firstChild(&c);
+    while (c) {
+        DOMNodeType t; c->get_nodeType(&t);
+        if (t == NODE_ELEMENT) {
+            ++elems;
+            IXMLDOMNamedNodeMap* m = NULL; c->get_attributes(&m);
+            if (m) { long n = 0; m->get_length(&n); attrs += n; m->Release(); }
+            Count(c, elems, texts, attrs);
+        } else ++texts;
+        IXMLDOMNode* n = NULL; c->get_nextSibling(&n); c->Release(); c = n;
+    }
+}
+void Collect(IXMLDOMNode* p, std::vector<IXMLDOMNode*>& els, std::vector<IXMLDOMNode*>& txts) {
+    IXMLDOMNode* c = NULL; p->get_firstChild(&c);
+    while (c) {
+        DOMNodeType t; c->get_nodeType(&t);
+        if (t == NODE_ELEMENT) { els.push_back(c); c->AddRef(); Collect(c, els, txts); } else { txts.push_back(c); c->AddRef(); }
+        IXMLDOMNode* n = NULL; c->get_nextSibling(&n); c->Release(); c = n;
+    }
+}
+template <class F> double Med(int count, F f) {
+    std::vector<double> v;
+    for (int r = 0; r < 7; ++r) v.push_back(PerCall(count, f));
+    return bench::Median(v);
+}
+void Leaves(IXMLDOMNode* p, std::vector<IXMLDOMNode*>& out) {
+    IXMLDOMNode* c = NULL; p->get_firstChild(&c);
+    bool hasElem = false;
+    while (c) {
+        DOMNodeType t; c->get_nodeType(&t);
+        if (t == NODE_ELEMENT) { hasElem = true; Leaves(c, out); }
+        IXMLDOMNode* n = NULL; c->get_nextSibling(&n); c->Release(); c = n;
+    }
+    if (!hasElem) { p->AddRef(); out.push_back(p); }
+}
+template <class F, class G> void Cmp(const char* what, int cnt, double per, F base, G f) {
+    std::vector<double> vb, vf;
+    for (int r = 0; r < 9; ++r) { vb.push_back(PerCall(cnt, base)); vf.push_back(PerCall(cnt, f)); }
+    double mb = bench::Median(vb), mf = bench::Median(vf);
+    printf("  %-44s %8.2f us  (base %8.2f us, diff %+8.2f us, %.3fx)\n", what, 1e6 * mf / per, 1e6 * mb / per, 1e6 * (mf - mb) / per, mf / mb);
+}
+void Profile(const char* name, const std::string& text, const std::string& doc, CBrimpadParser& parser) {
+    BSTR w = Wide(doc);
+    int cnt = 20;
+    printf("== %s (%u chars)\n", name, (unsigned)doc.size());
+    auto bare = [&] { BareLoad(doc); };
+    Cmp("create+release", cnt, 1, bare, [&] { IXMLDOMDocument* d = Create(); d->Release(); });
+    for (int l = 0; l <= 4; ++l) {
+        char buf[64]; sprintf(buf, "load, config level %d", l);
+        Cmp(buf, cnt, 1, bare, [&] { LoadLevel(w, l, false); });
+    }
+    Cmp("load, config 4 + doctype", cnt, 1, bare, [&] { LoadLevel(w, 4, true); });
+    Cmp("CXmlDomLoader::Load", cnt, 1, bare, [&] { CComPtr<IXMLDOMDocument> d; CXmlDomLoader::Load(text.c_str(), -1, d); });
+    Cmp("CBrimpadParser", cnt, 1, bare, [&] { BrimpadRead(parser, text); });
+    Cmp("CCommXmlParser", cnt, 1, bare, [&] { CommRead(doc); });
+    Cmp("walk", cnt, 1, bare, [&] { BareLoadAndWalk(doc); });
+    IXMLDOMDocument* d = Create(); Configure(d, 4);
+    VARIANT_BOOL ok; d->loadXML(w, &ok);
+    IXMLDOMElement* root = NULL; d->get_documentElement(&root);
+    int e = 0, t = 0, a = 0; Count(root, e, t, a);
+    printf("  nodes: %d elements, %d texts, %d attributes\n", e, t, a);
+    std::vector<IXMLDOMNode*> leaves; Leaves(root, leaves);
+    double n = (double)leaves.size();
+    auto none = [&] {};
+    Cmp("leaf: get_text", cnt, n, none, [&] { for (auto p : leaves) { BSTR b = NULL; p->get_text(&b); SysFreeString(b); } });
+    Cmp("leaf: firstChild,type,get_text,next", cnt, n, none, [&] { for (auto p : leaves) { IXMLDOMNode* c = NULL; p->get_firstChild(&c); if (c) { DOMNodeType x; c->get_nodeType(&x); BSTR b = NULL; c->get_text(&b); SysFreeString(b); IXMLDOMNode* nx = NULL; c->get_nextSibling(&nx); if (nx) nx->Release(); c->Release(); } } });
+    Cmp("leaf: firstChild,type,nodeValue,next", cnt, n, none, [&] { for (auto p : leaves) { IXMLDOMNode* c = NULL; p->get_firstChild(&c); if (c) { DOMNodeType x; c->get_nodeType(&x); VARIANT v; VariantInit(&v); c->get_nodeValue(&v); VariantClear(&v); IXMLDOMNode* nx = NULL; c->get_nextSibling(&nx); if (nx) nx->Release(); c->Release(); } } });
+    Cmp("leaf: get_baseName", cnt, n, none, [&] { for (auto p : leaves) { BSTR b = NULL; p->get_baseName(&b); SysFreeString(b); } });
+    Cmp("leaf: get_childNodes+nextNode", cnt, n, none, [&] { for (auto p : leaves) { IXMLDOMNodeList* l = NULL; p->get_childNodes(&l); if (l) { IXMLDOMNode* c = NULL; l->nextNode(&c); if (c) c->Release(); l->Release(); } } });
+    Cmp("leaf: get_attributes", cnt, n, none, [&] { for (auto p : leaves) { IXMLDOMNamedNodeMap* m = NULL; p->get_attributes(&m); if (m) m->Release(); } });
+    Cmp("leaf: get_attributes+length", cnt, n, none, [&] { for (auto p : leaves) { IXMLDOMNamedNodeMap* m = NULL; p->get_attributes(&m); if (m) { long l; m->get_length(&l); m->Release(); } } });
+    Cmp("leaf: text+WideToAnsi", cnt, n, none, [&] { for (auto p : leaves) { BSTR b = NULL; p->get_text(&b); CString s = WideToAnsi(b, (int)SysStringLen(b)); SysFreeString(b); } });
+    Cmp("held doc: WalkNodes", cnt, 1, none, [&] { WalkNodes(root); });
+    Cmp("held doc: ParseDocument", cnt, 1, none, [&] { delete parser.ParseDocument(root); });
+    {
+        // the reader's own document (weather: CDATA markers dropped)
+        std::string plain = doc;
+        if (plain.find("PULL_RES_WEATHER") != std::string::npos) {
+            for (size_t k; (k = plain.find("<![CDATA[")) != std::string::npos;) plain.erase(k, 9);
+            for (size_t k; (k = plain.find("]]>")) != std::string::npos;) plain.erase(k, 3);
+        }
+        CComPtr<IXMLDOMDocument> d2;
+        CXmlDomLoader::Load(plain.c_str(), -1, d2);
+        CComPtr<IXMLDOMElement> root2;
+        d2->get_documentElement(root2.Out());
+        Cmp("held plain doc: WalkNodes", cnt, 1, none, [&] { WalkNodes(root2.Get()); });
+        Cmp("held plain doc: ParseDocument", cnt, 1, none, [&] { delete parser.ParseDocument(root2.Get()); });
+        CBrimpadNodeList dates;
+        CBrimpadNode(root2.Get()).SelectAll(L"/Brimpad/Body/BpadBody/Pack/Channel/Iod/Content/date", dates);
+        std::vector<CBrimpadNode> dv;
+        for (long i = 0; i < dates.Count(); ++i) dv.push_back(dates.Item(i));
+        if (!dv.empty()) {
+            Cmp("dates: CPullWeatherDate::Read", cnt, 1, none, [&] { for (auto& dn : dv) { CPullWeatherDate x; x.Read(dn); } });
+            for (int mode = 0; mode < 4; ++mode) {
+                auto raw = [&] {
+                    for (auto& dn : dv) {
+                        IXMLDOMNode* c = NULL; dn.Get()->get_firstChild(&c);
+                        while (c) {
+                            IXMLDOMNode* v = NULL; c->get_firstChild(&v);
+                            int k = 0;
+                            while (v) {
+                                DOMNodeType t; v->get_nodeType(&t);
+                                BSTR nm = NULL; v->get_baseName(&nm);
+                                bool isText = nm && (nm[0] == L'd' || nm[0] == L'l' || nm[0] == L't');
+                                SysFreeString(nm);
+                                BSTR b = NULL;
+                                if (mode == 0 || mode == 3) v->get_text(&b);
+                                else {
+                                    IXMLDOMNode* tn = NULL; v->get_firstChild(&tn);
+                                    if (tn) {
+                                        DOMNodeType tt; tn->get_nodeType(&tt);
+                                        if (mode == 1) tn->get_text(&b);
+                                        else { VARIANT var; VariantInit(&var); tn->get_nodeValue(&var); b = var.bstrVal; }
+                                        IXMLDOMNode* nx = NULL; tn->get_nextSibling(&nx); if (nx) nx->Release();
+                                        tn->Release();
+                                    }
+                                }
+                                if (mode != 3) {
+                                    if (isText) { CString str = WideToAnsi(b, (int)SysStringLen(b)); } else { k += (int)wcstol(b ? b : L"", NULL, 10); }
+                                }
+                                SysFreeString(b);
+                                IXMLDOMNode* n = NULL; v->get_nextSibling(&n); v->Release(); v = n;
+                            }
+                            IXMLDOMNode* n = NULL; c->get_nextSibling(&n); c->Release(); c = n;
+                        }
+                    }
+                };
+                static const char* names[] = {"dates: raw, element get_text", "dates: raw, text node get_text", "dates: raw, text node nodeValue", "dates: raw, element get_text, no conversion"};
+                Cmp(names[mode], cnt, 1, none, raw);
+            }
+            Cmp("dates: CBrimpadNode firstChild/next + NameIs", cnt, 1, none, [&] { for (auto& dn : dv) { for (CBrimpadNode c = dn.FirstChild(); !c.IsNull(); c = c.NextSibling()) { for (CBrimpadNode v = c.FirstChild(); !v.IsNull(); v = v.NextSibling()) { v.NameIs(L"code"); } } } });
+            Cmp("dates: CBrimpadNode Children/Item + NameIs", cnt, 1, none, [&] { for (auto& dn : dv) { for (CBrimpadNode c = dn.FirstChild(); !c.IsNull(); c = c.NextSibling()) { CBrimpadNodeList l; c.Children(l); for (long i = 0; i < l.Count(); ++i) { CBrimpadNode v = l.Item(i); v.NameIs(L"code"); } } } });
+        }
+        {
+            CBrimpadNode body = CBrimpadNode(root2.Get()).SelectSingle(L"/Brimpad/Body");
+            CBrimpadNode bbody = CBrimpadNode(root2.Get()).SelectSingle(L"/Brimpad/Body/BpadBody");
+            Cmp("held plain: SelectAll dates", cnt, 1, none, [&] { CBrimpadNodeList l; bbody.SelectAll(L"/Brimpad/Body/BpadBody/Pack/Channel/Iod/Content/date", l); });
+            Cmp("held plain: weather ParseBody", cnt, 1, none, [&] { CPullResWeather w(1); w.ParseBody(bbody.Get()); });
+            Cmp("held plain: weather ParseBodyParts", cnt, 1, none, [&] { CPullResWeather w(1); w.ParseBodyParts(body.Get()); });
+        }
+        {
+            CBrimpadNode iod = CBrimpadNode(root2.Get()).SelectSingle(L"/Brimpad/Body/BpadBody/Pack/Channel/Iod");
+            if (!iod.IsNull()) {
+                static const wchar_t* names[] = {L"id", L"code", L"startNo", L"endNo", L"totalCnt"};
+                Cmp("iod: 5 x CBrimpadNode::Attribute", cnt, 5, none, [&] { for (auto nm : names) { CString v; iod.Attribute(nm, v); } });
+                Cmp("iod: 5 x QI element + getAttribute", cnt, 5, none, [&] { for (auto nm : names) { IXMLDOMElement* el = NULL; iod.Get()->QueryInterface(IID_IXMLDOMElement, (void**)&el); if (el) { BSTR b = SysAllocString(nm); VARIANT v; VariantInit(&v); el->getAttribute(b, &v); VariantClear(&v); SysFreeString(b); el->Release(); } } });
+                Cmp("iod: one map, 5 x getNamedItem + text", cnt, 5, none, [&] { IXMLDOMNamedNodeMap* m = NULL; iod.Get()->get_attributes(&m); for (auto nm : names) { BSTR b = SysAllocString(nm); IXMLDOMNode* a = NULL; m->getNamedItem(b, &a); if (a) { BSTR t = NULL; a->get_text(&t); SysFreeString(t); a->Release(); } SysFreeString(b); } m->Release(); });
+                Cmp("iod: one map, walk items, name+nodeValue", cnt, 5, none, [&] { IXMLDOMNamedNodeMap* m = NULL; iod.Get()->get_attributes(&m); IXMLDOMNode* a = NULL; while (m->nextNode(&a) == S_OK && a) { BSTR t = NULL; a->get_nodeName(&t); SysFreeString(t); VARIANT v; VariantInit(&v); a->get_nodeValue(&v); VariantClear(&v); a->Release(); a = NULL; } m->Release(); });
+            }
+        }
+        Cmp("ParseReply(text) vs LoadReply(plain)", cnt, 1, [&] { delete parser.LoadReply(plain.c_str()); }, [&] { delete parser.ParseReply(text.c_str(), FALSE); });
+        Cmp("LoadReply(plain) vs Loader(plain)", cnt, 1, [&] { CComPtr<IXMLDOMDocument> d3; CXmlDomLoader::Load(plain.c_str(), -1, d3); }, [&] { delete parser.LoadReply(plain.c_str()); });
+        Cmp("load plain (CXmlDomLoader)", cnt, 1, bare, [&] { CComPtr<IXMLDOMDocument> d3; CXmlDomLoader::Load(plain.c_str(), -1, d3); });
+    }
+    for (auto p : leaves) p->Release();
+    root->Release(); d->Release();
+    SysFreeString(w);
+}
+}  // namespace prof
 
 int main(int argc, char** argv)
 {
@@ -220,6 +442,10 @@ int main(int argc, char** argv)
     portal.Stop();
 
     CBrimpadParser parser;  // it holds COM on this thread for the run
+    if (getenv("REPLY_PROFILE")) {
+        for (Reply& r : replies) { r.doc = Document(r.text); prof::Profile(r.name, r.text, r.doc, parser); }
+        return 0;
+    }
     for (Reply& r : replies) {
         r.doc = Document(r.text);
         if (r.doc.empty() || !BareLoad(r.doc) || !BrimpadRead(parser, r.text) || !CommRead(r.doc)) {
