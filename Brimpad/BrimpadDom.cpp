@@ -64,24 +64,6 @@ CString CBrimpadNode::BaseName() const
     return WideToAnsi(name.Chars());
 }
 
-namespace {
-
-// Whether the DOM's text of an element would be this value unchanged: its
-// whitespace rules (trimming the ends, and whatever a DOM does with runs,
-// tabs and line breaks inside) leave a value alone that has none of them.
-bool WhitespaceRulesKeep(LPCWSTR p, UINT nLen)
-{
-    if (nLen == 0 || p[0] == L' ' || p[nLen - 1] == L' ') return false;
-    for (UINT i = 0; i < nLen; ++i) {
-        const WCHAR c = p[i];
-        if (c == L'\t' || c == L'\n' || c == L'\r' || c == 0) return false;
-        if (c == L' ' && p[i + 1] == L' ') return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 // Nearly every value the readers take is an element holding one text: its
 // value is read from that text node, which spares the DOM's walk of the
 // element's subtree. Anything else asks the DOM for the element's text.
@@ -105,7 +87,7 @@ bool CBrimpadNode::SingleTextValue(CBstr& out) const
         return false;
     }
     CBstr value(v.bstrVal);
-    if (!WhitespaceRulesKeep(value.Chars(), value.Length())) return false;
+    if (!TextKeptAsValue(value.Chars(), value.Length())) return false;
     *out.Out() = value.Detach();
     return true;
 }
@@ -168,7 +150,7 @@ BOOL CBrimpadNode::AttributeWide(LPCWSTR pwszName, CBstr& out) const
             return FALSE;
         }
         CBstr value(v.bstrVal);
-        if (value.Length() == 0 || WhitespaceRulesKeep(value.Chars(), value.Length())) {
+        if (value.Length() == 0 || TextKeptAsValue(value.Chars(), value.Length())) {
             *out.Out() = value.Detach();
             return TRUE;
         }

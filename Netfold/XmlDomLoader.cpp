@@ -217,3 +217,14 @@ CString WideToAnsi(LPCWSTR pwsz, int nLength)
     out.ReleaseBuffer(-1);
     return out;
 }
+
+bool TextKeptAsValue(LPCWSTR p, UINT nLen)
+{
+    if (!p || nLen == 0 || p[0] == L' ' || p[nLen - 1] == L' ') return false;
+    for (UINT i = 0; i < nLen; ++i) {
+        const WCHAR c = p[i];
+        if (c == L'\t' || c == L'\n' || c == L'\r' || c == 0) return false;
+        if (c == L' ' && i + 1 < nLen && p[i + 1] == L' ') return false;
+    }
+    return true;
+}

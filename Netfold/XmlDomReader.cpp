@@ -11,10 +11,29 @@ CString ToAnsi(BSTR b)
     return WideToAnsi(b, (int)SysStringLen(b));
 }
 
+// A text or attribute node's text: its value where the DOM's whitespace
+// rules cannot change it (one call, no walk), else the DOM's text.
+void NodeText(IXMLDOMNode* pNode, CBstr& out)
+{
+    VARIANT v;
+    VariantInit(&v);
+    if (SUCCEEDED(pNode->get_nodeValue(&v)) && v.vt == VT_BSTR) {
+        CBstr value(v.bstrVal);
+        if (TextKeptAsValue(value.Chars(), value.Length())) {
+            *out.Out() = value.Detach();
+            return;
+        }
+    } else {
+        VariantClear(&v);
+    }
+    pNode->get_text(out.Out());
+}
+
 bool CopyAttributes(IXMLDOMNode* pDom, CXmlNode* pNode)
 {
     CComPtr<IXMLDOMNamedNodeMap> attrs;
     if (FAILED(pDom->get_attributes(attrs.Out())) || attrs.IsNull()) return true;
+    // By index: the map's own cursor leaves out the namespace declarations.
     long nCount = 0;
     if (FAILED(attrs->get_length(&nCount))) return true;
     for (long i = 0; i < nCount; ++i) {
@@ -23,7 +42,7 @@ bool CopyAttributes(IXMLDOMNode* pDom, CXmlNode* pNode)
         CBstr name;
         CBstr value;
         attr->get_nodeName(name.Out());
-        attr->get_text(value.Out());
+        NodeText(attr.Get(), value);
         if (!pNode->AppendAttribute(ToAnsi(name.Get()), ToAnsi(value.Get()))) return false;
     }
     return true;
@@ -50,7 +69,7 @@ bool CopyNode(IXMLDOMNode* pDom, CXmlNode* pParent, CXmlNode* pNode, int nDepth)
             if (!CopyNode(child.Get(), pNode, pChild, nDepth + 1)) return false;
         } else if (type == NODE_TEXT || type == NODE_CDATA_SECTION) {
             CBstr text;
-            child->get_text(text.Out());
+            NodeText(child.Get(), text);
             pNode->m_strText = ToAnsi(text.Get());
         }
         CComPtr<IXMLDOMNode> next;
