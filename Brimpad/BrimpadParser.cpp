@@ -60,10 +60,33 @@ bool NamesWeather(const CString& text)
     return text.Find("<MsgType>PULL_RES_WEATHER</MsgType>") >= 0;
 }
 
+// Removes every occurrence of the marker in place, in one pass, as a
+// replacement by nothing would (what the removal joins is not looked at
+// again).
+void DropAll(CString& text, LPCSTR pszMarker)
+{
+    const int nLen = text.GetLength();
+    const int nMarker = (int)strlen(pszMarker);
+    LPCSTR pszFirst = strstr(text, pszMarker);
+    if (!pszFirst) return;
+    LPSTR p = text.GetBuffer(nLen);
+    int nOut = (int)(pszFirst - (LPCSTR)text);
+    for (int i = nOut; i < nLen;) {
+        if (p[i] == pszMarker[0] && i + nMarker <= nLen && memcmp(p + i, pszMarker, (size_t)nMarker) == 0) {
+            i += nMarker;
+            continue;
+        }
+        p[nOut++] = p[i++];
+    }
+    text.ReleaseBuffer(nOut);
+}
+
+// All opening markers first, then all closing ones, as two replacements
+// would.
 void DropCdataMarkers(CString& text)
 {
-    text.Replace(kCdataOpen, "");
-    text.Replace(kCdataClose, "");
+    DropAll(text, kCdataOpen);
+    DropAll(text, kCdataClose);
 }
 
 // The reply as delivered may carry the HTTP head and trailing lines; keep the
