@@ -304,6 +304,15 @@ CBrimpadNode CBrimpadNode::FirstChild() const
     return Adopt(pChild);
 }
 
+BOOL CBrimpadNode::FirstChild(CBrimpadNode& out) const
+{
+    out = CBrimpadNode();
+    IXMLDOMNode* pChild = nullptr;
+    if (!m_p || FAILED(m_p->get_firstChild(&pChild))) return FALSE;
+    out = Adopt(pChild);
+    return TRUE;
+}
+
 CBrimpadNode CBrimpadNode::NextSibling() const
 {
     IXMLDOMNode* pNext = nullptr;

@@ -60,6 +60,9 @@ public:
     BOOL SelectAll(LPCWSTR pwszPath, CBrimpadNodeList& out) const;
     BOOL Children(CBrimpadNodeList& out) const;
     CBrimpadNode FirstChild() const;
+    // FALSE when the DOM cannot give the children; out is the first one,
+    // or none.
+    BOOL FirstChild(CBrimpadNode& out) const;
     CBrimpadNode NextSibling() const;
     CBrimpadNode Parent() const;
 

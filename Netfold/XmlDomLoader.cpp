@@ -109,14 +109,15 @@ BSTR PrepareText(LPCSTR pszText, int nBytes)
     if (!pszText) return nullptr;
     if (nBytes < 0) nBytes = (int)strlen(pszText);
     if (nBytes <= 0) return nullptr;
-    int nWide = MultiByteToWideChar(CP_ACP, 0, pszText, nBytes, nullptr, 0);
-    if (nWide <= 0) return nullptr;
-    CBstr text(SysAllocStringLen(nullptr, (UINT)nWide));
+    // No byte of the text gives more than one UTF-16 unit, so one conversion
+    // into that many serves; the result is cut to what was written.
+    CBstr text(SysAllocStringLen(nullptr, (UINT)nBytes));
     if (!text.Get()) return nullptr;
-    MultiByteToWideChar(CP_ACP, 0, pszText, nBytes, text.Get(), nWide);
+    const int nWide = MultiByteToWideChar(CP_ACP, 0, pszText, nBytes, text.Get(), nBytes);
+    if (nWide <= 0) return nullptr;
     const int nKept = DropDeclaredEncoding(text.Get(), nWide);
     if (DeclaresDocumentType(text.Get(), text.Get() + nKept)) return nullptr;
-    if (nKept == nWide) return text.Detach();
+    if (nKept == nBytes) return text.Detach();
     return SysAllocStringLen(text.Get(), (UINT)nKept);
 }
 
