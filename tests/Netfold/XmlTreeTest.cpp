@@ -155,6 +155,22 @@ const TreeCase kTreeCases[] = {
     {"declared UTF-8 over system code page text", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>다</a>", "a(다)", NULL,
      NULL, NULL},
     {"doctype inside a comment is only a comment", "<!-- <!DOCTYPE x> --><a/>", "a", "<a ></a>\r\n", NULL, NULL},
+    // Which elements carry attributes is read from their start tags; tags
+    // that are not elements must not put the reading out of step.
+    {"tags inside a comment, CDATA and an instruction are not elements",
+     "<r><!-- <a x='1'> --><a><![CDATA[<b y=\"2\">]]></a><?p <c z='3'>?><b k=\"v\"/><c/></r>",
+     "r{a(<b y=\"2\">),b[k=v],c}", NULL, NULL, NULL},
+    {"'>', '/' and '=' inside values", "<r><a v=\"x>y\" w='a/b=c'>t</a><b/><c u=\"&gt;\"/></r>",
+     "r{a[v=x>y,w=a/b=c](t),b,c[u=>]}", NULL, NULL, NULL},
+    {"line breaks and blanks inside tags", "<r\r\n><a\tx\r\n=\r\n'1'\r\n/><b\n/><c\ty = \"2\" ></c></r>",
+     "r{a[x=1],b,c[y=2]}", NULL, NULL, NULL},
+    {"an attribute far down after many elements without",
+     "<r><a/><a/><a/><a/><a/><a/><a/><a/><a/><a/><a/><a/><a n=\"13\"/></r>", "r{a,a,a,a,a,a,a,a,a,a,a,a,a[n=13]}",
+     NULL, NULL, NULL},
+    {"a declaration only and a prefixed element", "<r xmlns:p=\"urn:p\"><p:a/><p:b p:c=\"1\"/></r>",
+     "r[xmlns:p=urn:p]{a,b[p:c=1]}", NULL, NULL, NULL},
+    {"Korean names with and without attributes", "<루트><항목/><항목 값=\"하나\"/><항목>둘</항목></루트>",
+     "루트{항목,항목[값=하나],항목(둘)}", NULL, NULL, NULL},
 
     {"empty text", "", NULL, NULL, NULL, NULL},
     {"no element", "<?xml version=\"1.0\"?>", NULL, NULL, NULL, NULL},
