@@ -6,7 +6,7 @@
 // median of its rounds. A second floor, the bare load and one walk of
 // every node, shows what the DOM's calls themselves cost.
 //
-//   bench_replies.exe [rounds] [port]        (defaults: 9 rounds, port 8093)
+//   bench_replies.exe [rounds] [port]        (defaults: 15 rounds, port 8093)
 #include "BenchReport.h"
 
 #include "BrimpadParser.h"
@@ -212,9 +212,9 @@ struct Reply {
 
 int main(int argc, char** argv)
 {
-    int rounds = argc > 1 ? atoi(argv[1]) : 9;
+    int rounds = argc > 1 ? atoi(argv[1]) : 15;
     int port = argc > 2 ? atoi(argv[2]) : 8093;
-    if (rounds <= 0) rounds = 9;
+    if (rounds <= 0) rounds = 15;
 
     testsupport::PeerProcess portal;
     if (!portal.Start("NavrelPortal.exe", "--port " + std::to_string(port)) ||
