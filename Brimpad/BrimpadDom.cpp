@@ -64,9 +64,39 @@ CString CBrimpadNode::BaseName() const
     return WideToAnsi(name.Chars());
 }
 
+// Nearly every value the readers take is an element holding one text: its
+// value is read from that text node, which spares the DOM's walk of the
+// element's subtree. Anything else asks the DOM for the element's text.
+bool CBrimpadNode::SingleTextValue(CBstr& out) const
+{
+    IXMLDOMNode* pChild = nullptr;
+    if (FAILED(m_p->get_firstChild(&pChild)) || !pChild) return false;
+    CComPtr<IXMLDOMNode> child(pChild);
+    DOMNodeType t = NODE_INVALID;
+    if (FAILED(child->get_nodeType(&t)) || (t != NODE_TEXT && t != NODE_CDATA_SECTION)) return false;
+    IXMLDOMNode* pNext = nullptr;
+    if (FAILED(child->get_nextSibling(&pNext))) return false;
+    if (pNext) {
+        pNext->Release();
+        return false;
+    }
+    VARIANT v;
+    VariantInit(&v);
+    if (FAILED(child->get_nodeValue(&v)) || v.vt != VT_BSTR) {
+        VariantClear(&v);
+        return false;
+    }
+    CBstr value(v.bstrVal);
+    if (!TextKeptAsValue(value.Chars(), value.Length())) return false;
+    *out.Out() = value.Detach();
+    return true;
+}
+
 BOOL CBrimpadNode::TextWide(CBstr& out) const
 {
-    return m_p && SUCCEEDED(m_p->get_text(out.Out()));
+    if (!m_p) return FALSE;
+    if (IsElement() && SingleTextValue(out)) return TRUE;
+    return SUCCEEDED(m_p->get_text(out.Out()));
 }
 
 CString CBrimpadNode::Text() const
@@ -103,18 +133,45 @@ CBrimpadNode CBrimpadNode::AttributeNode(LPCWSTR pwszName) const
     return Adopt(pAttr);
 }
 
+// The element's own lookup by name gives the value in one call, where the
+// attribute node costs the map, the node and its text; a value the
+// whitespace rules might touch is taken from the node as before.
+BOOL CBrimpadNode::AttributeWide(LPCWSTR pwszName, CBstr& out) const
+{
+    if (!m_p || !IsElement()) return FALSE;
+    CComPtr<IXMLDOMElement> element;
+    CBstr name(pwszName);
+    if (name.Get() && SUCCEEDED(m_p->QueryInterface(IID_IXMLDOMElement, element.OutVoid())) && !element.IsNull()) {
+        VARIANT v;
+        VariantInit(&v);
+        if (FAILED(element->getAttribute(name.Get(), &v))) return FALSE;
+        if (v.vt != VT_BSTR) {
+            VariantClear(&v);
+            return FALSE;
+        }
+        CBstr value(v.bstrVal);
+        if (value.Length() == 0 || TextKeptAsValue(value.Chars(), value.Length())) {
+            *out.Out() = value.Detach();
+            return TRUE;
+        }
+    }
+    CBrimpadNode attr = AttributeNode(pwszName);
+    return !attr.IsNull() && attr.TextWide(out);
+}
+
 BOOL CBrimpadNode::Attribute(LPCWSTR pwszName, CString& out) const
 {
-    CBrimpadNode attr = AttributeNode(pwszName);
-    if (attr.IsNull()) return FALSE;
-    out = attr.Text();
+    CBstr value;
+    if (!AttributeWide(pwszName, value)) return FALSE;
+    out = WideToAnsi(value.Chars(), (int)value.Length());
     return TRUE;
 }
 
 int CBrimpadNode::AttributeInt(LPCWSTR pwszName, int nDefault) const
 {
-    CBrimpadNode attr = AttributeNode(pwszName);
-    return attr.IsNull() ? nDefault : attr.TextInt();
+    CBstr value;
+    if (!AttributeWide(pwszName, value)) return nDefault;
+    return (int)wcstol(value.Chars(), nullptr, 10);
 }
 
 namespace {
@@ -245,6 +302,15 @@ CBrimpadNode CBrimpadNode::FirstChild() const
     IXMLDOMNode* pChild = nullptr;
     if (!m_p || FAILED(m_p->get_firstChild(&pChild))) return CBrimpadNode();
     return Adopt(pChild);
+}
+
+BOOL CBrimpadNode::FirstChild(CBrimpadNode& out) const
+{
+    out = CBrimpadNode();
+    IXMLDOMNode* pChild = nullptr;
+    if (!m_p || FAILED(m_p->get_firstChild(&pChild))) return FALSE;
+    out = Adopt(pChild);
+    return TRUE;
 }
 
 CBrimpadNode CBrimpadNode::NextSibling() const

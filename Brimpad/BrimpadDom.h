@@ -43,6 +43,8 @@ public:
     // The text read as a decimal integer (no leading digits gives 0).
     int TextInt() const;
     double TextDouble() const;
+    // The same text in UTF-16, as the DOM gives it.
+    BOOL TextWide(CBstr& out) const;
 
     // Attributes by name; the defaults stand when the attribute is missing.
     BOOL Attribute(LPCWSTR pwszName, CString& out) const;
@@ -58,14 +60,18 @@ public:
     BOOL SelectAll(LPCWSTR pwszPath, CBrimpadNodeList& out) const;
     BOOL Children(CBrimpadNodeList& out) const;
     CBrimpadNode FirstChild() const;
+    // FALSE when the DOM cannot give the children; out is the first one,
+    // or none.
+    BOOL FirstChild(CBrimpadNode& out) const;
     CBrimpadNode NextSibling() const;
     CBrimpadNode Parent() const;
 
 private:
     enum NameState { NAME_UNKNOWN, NAME_KNOWN, NAME_NONE };
 
-    BOOL TextWide(CBstr& out) const;
+    bool SingleTextValue(CBstr& out) const;
     CBrimpadNode AttributeNode(LPCWSTR pwszName) const;
+    BOOL AttributeWide(LPCWSTR pwszName, CBstr& out) const;
     // The base name of an element, asked once; NULL for any other node.
     LPCWSTR ElementBaseName() const;
     // Whether this element is what a name step of an XPath selects.

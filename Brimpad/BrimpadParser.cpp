@@ -52,35 +52,79 @@ const FactoryEntry kFactory[] = {
 const char kCdataOpen[] = "<![CDATA[";
 const char kCdataClose[] = "]]>";
 
+// The first occurrence of the needle (two bytes or more) in [p, pEnd), or
+// NULL. The runtime's strstr costs several times this on a reply of some
+// kilobytes, and the reply is searched from end to end more than once.
+LPCSTR FindBytes(LPCSTR p, LPCSTR pEnd, LPCSTR pszNeedle)
+{
+    const size_t nNeedle = strlen(pszNeedle);
+    if (pEnd - p < (ptrdiff_t)nNeedle) return nullptr;
+    const char c0 = pszNeedle[0];
+    const char c1 = pszNeedle[1];
+    for (LPCSTR pLast = pEnd - nNeedle; p <= pLast; ++p) {
+        if (p[0] == c0 && p[1] == c1 && memcmp(p + 2, pszNeedle + 2, nNeedle - 2) == 0) return p;
+    }
+    return nullptr;
+}
+
+bool Contains(const CString& text, LPCSTR pszNeedle)
+{
+    LPCSTR p = text;
+    return FindBytes(p, p + text.GetLength(), pszNeedle) != nullptr;
+}
+
 // Whether the header plainly names the weather reply. A header that names it
 // some other way (a CDATA section, a character reference) is found by the
 // reading itself.
 bool NamesWeather(const CString& text)
 {
-    return text.Find("<MsgType>PULL_RES_WEATHER</MsgType>") >= 0;
+    return Contains(text, "<MsgType>PULL_RES_WEATHER</MsgType>");
 }
 
+// Removes every occurrence of the marker in place, in one pass, as a
+// replacement by nothing would (what the removal joins is not looked at
+// again).
+void DropAll(CString& text, LPCSTR pszMarker)
+{
+    const int nLen = text.GetLength();
+    const int nMarker = (int)strlen(pszMarker);
+    LPCSTR pszFirst = FindBytes(text, (LPCSTR)text + nLen, pszMarker);
+    if (!pszFirst) return;
+    LPSTR p = text.GetBuffer(nLen);
+    int nOut = (int)(pszFirst - (LPCSTR)text);
+    for (int i = nOut; i < nLen;) {
+        if (p[i] == pszMarker[0] && i + nMarker <= nLen && memcmp(p + i, pszMarker, (size_t)nMarker) == 0) {
+            i += nMarker;
+            continue;
+        }
+        p[nOut++] = p[i++];
+    }
+    text.ReleaseBuffer(nOut);
+}
+
+// All opening markers first, then all closing ones, as two replacements
+// would.
 void DropCdataMarkers(CString& text)
 {
-    text.Replace(kCdataOpen, "");
-    text.Replace(kCdataClose, "");
+    DropAll(text, kCdataOpen);
+    DropAll(text, kCdataClose);
 }
 
 // The reply as delivered may carry the HTTP head and trailing lines; keep the
 // document between the first blank line and the end tag when both frame it.
 CString CutDocument(LPCSTR pszReply)
 {
-    CString text(pszReply);
     static const char kEndTag[] = "</Brimpad>";
-    int nBlank = text.Find("\r\n\r\n");
-    int nEnd = text.Find(kEndTag);
-    if (nBlank < 0 || nEnd < 0) return text;
-    int nAfterEnd = nEnd + (int)strlen(kEndTag);
-    if (text.Find("\r\n\r\n", nAfterEnd) < 0) return text;
-    int nStart = nBlank + 4;
+    LPCSTR pEnd = pszReply + strlen(pszReply);
+    LPCSTR pBlank = FindBytes(pszReply, pEnd, "\r\n\r\n");
+    LPCSTR pTag = FindBytes(pszReply, pEnd, kEndTag);
+    if (!pBlank || !pTag) return CString(pszReply);
+    LPCSTR pAfterEnd = pTag + strlen(kEndTag);
+    if (!FindBytes(pAfterEnd, pEnd, "\r\n\r\n")) return CString(pszReply);
+    LPCSTR pStart = pBlank + 4;
     // A blank line that only follows the end tag frames nothing.
-    if (nStart > nEnd) return text;
-    return text.Mid(nStart, nAfterEnd - nStart);
+    if (pStart > pTag) return CString(pszReply);
+    return CString(pStart, (int)(pAfterEnd - pStart));
 }
 
 }  // namespace
@@ -114,16 +158,15 @@ CBrimpadResponse* CBrimpadParser::ParseReply(LPCSTR pszReply, BOOL bShowText)
     CString text = CutDocument(pszReply);
     if (bShowText) ShowText(text);
 
-    const BOOL bMarkers = text.Find(kCdataOpen) >= 0 || text.Find(kCdataClose) >= 0;
+    const BOOL bMarkers = Contains(text, kCdataOpen) || Contains(text, kCdataClose);
     if (bMarkers && NamesWeather(text)) {
-        CString plain = text;
-        DropCdataMarkers(plain);
-        if (bShowText) ShowText(plain);
-        CBrimpadResponse* pResponse = LoadReply(plain);
+        DropCdataMarkers(text);
+        if (bShowText) ShowText(text);
+        CBrimpadResponse* pResponse = LoadReply(text);
         if (!pResponse || pResponse->m_nKind == PULL_KIND_WEATHER) return pResponse;
         // Not the weather after all: the text as it came is what counts.
         delete pResponse;
-        return LoadReply(text);
+        return LoadReply(CutDocument(pszReply));
     }
 
     CBrimpadResponse* pResponse = LoadReply(text);
@@ -187,11 +230,11 @@ void CountDescendants(IXMLDOMNode* pRoot, CTagCount* tags, int nTags)
 // document type is read, so no entity makes markup), and '<' is never part
 // of a double-byte character; so this bounds the elements of that name from
 // above. Tags inside comments, CDATA sections or values count too.
-int CountStartTags(LPCSTR pszText, LPCSTR pszTag)
+int CountStartTags(LPCSTR pszText, LPCSTR pEnd, LPCSTR pszTag)
 {
     const size_t nLen = strlen(pszTag);
     int nCount = 0;
-    for (LPCSTR p = strstr(pszText, pszTag); p; p = strstr(p + nLen, pszTag)) {
+    for (LPCSTR p = FindBytes(pszText, pEnd, pszTag); p; p = FindBytes(p + nLen, pEnd, pszTag)) {
         const char c = p[nLen];
         if (c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n') ++nCount;
     }
@@ -202,13 +245,14 @@ int CountStartTags(LPCSTR pszText, LPCSTR pszTag)
 // walking the whole tree: a name the text never shows as a start tag has no
 // element, and a name it shows once has exactly the one element found among
 // the document element's children. Anything else takes the walk.
-void CountFromText(LPCSTR pszText, IXMLDOMNode* pRoot, CTagCount* tags, int nTags)
+void CountFromText(LPCSTR pszText, int nLength, IXMLDOMNode* pRoot, CTagCount* tags, int nTags)
 {
+    LPCSTR pEnd = pszText + nLength;
     bool bKnown = true;
     bool bLook = false;
     int bounds[2] = {};
     for (int i = 0; i < nTags && i < 2; ++i) {
-        bounds[i] = CountStartTags(pszText, tags[i].pszStartTag);
+        bounds[i] = CountStartTags(pszText, pEnd, tags[i].pszStartTag);
         if (bounds[i] > 1) bKnown = false;
         if (bounds[i] == 1) bLook = true;
     }
@@ -239,23 +283,25 @@ void CountFromText(LPCSTR pszText, IXMLDOMNode* pRoot, CTagCount* tags, int nTag
 CBrimpadResponse* CBrimpadParser::LoadReply(LPCSTR pszText)
 {
     CComPtr<IXMLDOMDocument> doc;
-    if (!CXmlDomLoader::Load(pszText, -1, doc)) return nullptr;
+    if (!pszText) return nullptr;
+    const int nLength = (int)strlen(pszText);
+    if (!CXmlDomLoader::Load(pszText, nLength, doc)) return nullptr;
     CComPtr<IXMLDOMElement> root;
     if (FAILED(doc->get_documentElement(root.Out())) || root.IsNull()) return nullptr;
-    return ParseDocument(root.Get(), pszText);
+    return ParseDocument(root.Get(), pszText, nLength);
 }
 
 CBrimpadResponse* CBrimpadParser::ParseDocument(IXMLDOMElement* pRoot)
 {
-    return ParseDocument(pRoot, nullptr);
+    return ParseDocument(pRoot, nullptr, 0);
 }
 
-CBrimpadResponse* CBrimpadParser::ParseDocument(IXMLDOMElement* pRoot, LPCSTR pszText)
+CBrimpadResponse* CBrimpadParser::ParseDocument(IXMLDOMElement* pRoot, LPCSTR pszText, int nLength)
 {
     if (!pRoot) return nullptr;
     CTagCount tags[] = {{L"Header", "<Header", 0, CBrimpadNode()}, {L"Body", "<Body", 0, CBrimpadNode()}};
     if (pszText) {
-        CountFromText(pszText, pRoot, tags, 2);
+        CountFromText(pszText, nLength, pRoot, tags, 2);
     } else {
         CountDescendants(pRoot, tags, 2);
     }
@@ -280,9 +326,9 @@ CBrimpadResponse* CBrimpadParser::ParseHeader(IXMLDOMNode* pHeader)
     for (long i = 0; i < children.Count(); ++i) {
         CBrimpadNode child = children.Item(i);
         if (child.NameIs(L"TransactionID")) {
-            bHaveId = SUCCEEDED(child.Get()->get_text(transactionId.Out()));
+            bHaveId = child.TextWide(transactionId) != FALSE;
         } else if (child.NameIs(L"MsgType")) {
-            bHaveType = SUCCEEDED(child.Get()->get_text(msgType.Out()));
+            bHaveType = child.TextWide(msgType) != FALSE;
         }
     }
     return CreateResponse(bHaveId ? transactionId.Chars() : nullptr, bHaveType ? msgType.Chars() : nullptr);

@@ -25,10 +25,10 @@ public:
 
 private:
     void ShowText(const CString& text);
-    // pszText: the text the document was loaded from, which spares the walk
-    // of the whole tree where it proves how many Header and Body elements
-    // there are; NULL walks.
-    CBrimpadResponse* ParseDocument(IXMLDOMElement* pRoot, LPCSTR pszText);
+    // pszText, nLength: the text the document was loaded from, which spares
+    // the walk of the whole tree where it proves how many Header and Body
+    // elements there are; NULL walks.
+    CBrimpadResponse* ParseDocument(IXMLDOMElement* pRoot, LPCSTR pszText, int nLength);
 
     // COM is uninitialised only when this object's initialisation counted.
     CComApartment m_apartment;

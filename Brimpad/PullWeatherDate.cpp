@@ -7,10 +7,9 @@ CPullWeatherDay::CPullWeatherDay() : m_nCode(-1), m_nIconCode(-1), m_dTemperatur
 {
 }
 
-void CPullWeatherDay::Read(const CBrimpadNodeList& children)
+void CPullWeatherDay::Read(const CBrimpadNode& firstChild)
 {
-    for (long i = 0; i < children.Count(); ++i) {
-        CBrimpadNode c = children.Item(i);
+    for (CBrimpadNode c = firstChild; !c.IsNull(); c = c.NextSibling()) {
         if (c.NameIs(L"code")) {
             m_nCode = c.TextInt();
         } else if (c.NameIs(L"iconcode")) {
@@ -20,15 +19,13 @@ void CPullWeatherDay::Read(const CBrimpadNodeList& children)
         } else if (c.NameIs(L"lifeindex")) {
             m_strLifeIndex = c.Text();
         } else if (c.NameIs(L"temperature")) {
-            // "low/high", or a single value.
+            // "low/high", or a single value. No number runs past the slash,
+            // so each is read where it starts.
             CString text = c.Text();
-            int nSlash = text.Find('/');
-            if (nSlash < 0) {
-                m_dTemperature1 = strtod(text, NULL);
-            } else {
-                m_dTemperature1 = strtod(text.Left(nSlash), NULL);
-                m_dTemperature2 = strtod(text.Mid(nSlash + 1), NULL);
-            }
+            LPCSTR psz = text;
+            m_dTemperature1 = strtod(psz, NULL);
+            LPCSTR pszSlash = strchr(psz, '/');
+            if (pszSlash) m_dTemperature2 = strtod(pszSlash + 1, NULL);
         }
     }
 }
@@ -41,20 +38,20 @@ CPullWeatherDate::~CPullWeatherDate()
 void CPullWeatherDate::Read(const CBrimpadNode& date)
 {
     date.Attribute(L"id", m_strId);
-    CBrimpadNodeList children;
-    date.Children(children);
-    for (long i = 0; i < children.Count(); ++i) {
-        CBrimpadNode c = children.Item(i);
+    CBrimpadNode c;
+    if (!date.FirstChild(c)) return;
+    for (; !c.IsNull(); c = c.NextSibling()) {
         if (c.NameIs(L"weekday")) {
             m_strWeekday = c.Text();
             continue;
         }
-        // Every other node stands for one region; one without a child list is skipped.
-        CBrimpadNodeList regionChildren;
-        if (!c.Children(regionChildren)) continue;
+        // Every other node stands for one region; one whose children cannot
+        // be had is skipped.
+        CBrimpadNode first;
+        if (!c.FirstChild(first)) continue;
         CPullWeatherDay* pDay = new (std::nothrow) CPullWeatherDay;
         if (!pDay) continue;
-        pDay->Read(regionChildren);
+        pDay->Read(first);
         m_arrDays.Add(pDay);
     }
 }

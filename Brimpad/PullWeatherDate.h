@@ -6,8 +6,8 @@ class CPullWeatherDay {
 public:
     CPullWeatherDay();
 
-    // Reads the children of one region's element.
-    void Read(const CBrimpadNodeList& children);
+    // Reads the children of one region's element, from its first child on.
+    void Read(const CBrimpadNode& firstChild);
 
     int m_nCode;
     int m_nIconCode;

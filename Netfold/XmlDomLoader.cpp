@@ -1,5 +1,6 @@
 #include "XmlDomLoader.h"
 
+#include <limits.h>
 #include <memory>
 #include <new>
 #include <objbase.h>
@@ -108,14 +109,15 @@ BSTR PrepareText(LPCSTR pszText, int nBytes)
     if (!pszText) return nullptr;
     if (nBytes < 0) nBytes = (int)strlen(pszText);
     if (nBytes <= 0) return nullptr;
-    int nWide = MultiByteToWideChar(CP_ACP, 0, pszText, nBytes, nullptr, 0);
-    if (nWide <= 0) return nullptr;
-    CBstr text(SysAllocStringLen(nullptr, (UINT)nWide));
+    // No byte of the text gives more than one UTF-16 unit, so one conversion
+    // into that many serves; the result is cut to what was written.
+    CBstr text(SysAllocStringLen(nullptr, (UINT)nBytes));
     if (!text.Get()) return nullptr;
-    MultiByteToWideChar(CP_ACP, 0, pszText, nBytes, text.Get(), nWide);
+    const int nWide = MultiByteToWideChar(CP_ACP, 0, pszText, nBytes, text.Get(), nBytes);
+    if (nWide <= 0) return nullptr;
     const int nKept = DropDeclaredEncoding(text.Get(), nWide);
     if (DeclaresDocumentType(text.Get(), text.Get() + nKept)) return nullptr;
-    if (nKept == nWide) return text.Detach();
+    if (nKept == nBytes) return text.Detach();
     return SysAllocStringLen(text.Get(), (UINT)nKept);
 }
 
@@ -196,12 +198,34 @@ CString WideToAnsi(LPCWSTR pwsz, int nLength)
     CString out;
     if (!pwsz) return out;
     if (nLength < 0) nLength = (int)wcslen(pwsz);
-    if (nLength == 0) return out;
-    int n = WideCharToMultiByte(CP_ACP, 0, pwsz, nLength, nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return out;
-    LPSTR p = out.GetBufferSetLength(n);
-    if (out.GetLength() != n) return CString();
-    WideCharToMultiByte(CP_ACP, 0, pwsz, nLength, p, n, nullptr, nullptr);
+    if (nLength == 0 || nLength > INT_MAX / 2) return out;
+    // A character of a double-byte code page takes at most two bytes, so one
+    // conversion into twice the length serves; only a code page with longer
+    // characters needs the length asked first.
+    int nMax = nLength * 2;
+    LPSTR p = out.GetBufferSetLength(nMax);
+    if (out.GetLength() != nMax) return CString();
+    int n = WideCharToMultiByte(CP_ACP, 0, pwsz, nLength, p, nMax, nullptr, nullptr);
+    if (n <= 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+        nMax = WideCharToMultiByte(CP_ACP, 0, pwsz, nLength, nullptr, 0, nullptr, nullptr);
+        if (nMax <= 0) return CString();
+        p = out.GetBufferSetLength(nMax);
+        if (out.GetLength() != nMax) return CString();
+        n = WideCharToMultiByte(CP_ACP, 0, pwsz, nLength, p, nMax, nullptr, nullptr);
+    }
+    if (n <= 0) return CString();
+    p[n] = '\0';
     out.ReleaseBuffer(-1);
     return out;
+}
+
+bool TextKeptAsValue(LPCWSTR p, UINT nLen)
+{
+    if (!p || nLen == 0 || p[0] == L' ' || p[nLen - 1] == L' ') return false;
+    for (UINT i = 0; i < nLen; ++i) {
+        const WCHAR c = p[i];
+        if (c == L'\t' || c == L'\n' || c == L'\r' || c == 0) return false;
+        if (c == L' ' && i + 1 < nLen && p[i + 1] == L' ') return false;
+    }
+    return true;
 }

@@ -21,3 +21,10 @@ public:
 // UTF-16 to the system code page. A text holding U+0000 (a character
 // reference) ends there, like every other text of the suite.
 CString WideToAnsi(LPCWSTR pwsz, int nLength = -1);
+
+// Whether the DOM's text of a node holding just this value would be the
+// value unchanged: the whitespace rules (trimming the ends, and whatever a
+// DOM does with runs, tabs and line breaks inside) leave alone a value that
+// has none of them. Reading a text node's value is much cheaper than asking
+// for the text of its element.
+bool TextKeptAsValue(LPCWSTR pwsz, UINT nLength);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "XmlDomLoader.h"
+#include "XmlStartTags.h"
 
 namespace {
 
@@ -11,10 +12,29 @@ CString ToAnsi(BSTR b)
     return WideToAnsi(b, (int)SysStringLen(b));
 }
 
+// A text or attribute node's text: its value where the DOM's whitespace
+// rules cannot change it (one call, no walk), else the DOM's text.
+void NodeText(IXMLDOMNode* pNode, CBstr& out)
+{
+    VARIANT v;
+    VariantInit(&v);
+    if (SUCCEEDED(pNode->get_nodeValue(&v)) && v.vt == VT_BSTR) {
+        CBstr value(v.bstrVal);
+        if (TextKeptAsValue(value.Chars(), value.Length())) {
+            *out.Out() = value.Detach();
+            return;
+        }
+    } else {
+        VariantClear(&v);
+    }
+    pNode->get_text(out.Out());
+}
+
 bool CopyAttributes(IXMLDOMNode* pDom, CXmlNode* pNode)
 {
     CComPtr<IXMLDOMNamedNodeMap> attrs;
     if (FAILED(pDom->get_attributes(attrs.Out())) || attrs.IsNull()) return true;
+    // By index: the map's own cursor leaves out the namespace declarations.
     long nCount = 0;
     if (FAILED(attrs->get_length(&nCount))) return true;
     for (long i = 0; i < nCount; ++i) {
@@ -23,20 +43,21 @@ bool CopyAttributes(IXMLDOMNode* pDom, CXmlNode* pNode)
         CBstr name;
         CBstr value;
         attr->get_nodeName(name.Out());
-        attr->get_text(value.Out());
+        NodeText(attr.Get(), value);
         if (!pNode->AppendAttribute(ToAnsi(name.Get()), ToAnsi(value.Get()))) return false;
     }
     return true;
 }
 
-bool CopyNode(IXMLDOMNode* pDom, CXmlNode* pParent, CXmlNode* pNode, int nDepth)
+// pTags: which elements may carry attributes, or NULL to ask the DOM for every one.
+bool CopyNode(IXMLDOMNode* pDom, CXmlNode* pParent, CXmlNode* pNode, int nDepth, CXmlStartTags* pTags)
 {
     if (nDepth >= CXmlDomReader::kMaxDepth) return false;
     pNode->m_pParent = pParent;
     CBstr name;
     pDom->get_baseName(name.Out());
     pNode->m_strName = ToAnsi(name.Get());
-    if (!CopyAttributes(pDom, pNode)) return false;
+    if ((!pTags || pTags->MayHaveAttributes(pNode->m_strName)) && !CopyAttributes(pDom, pNode)) return false;
 
     CComPtr<IXMLDOMNode> child;
     pDom->get_firstChild(child.Out());
@@ -47,10 +68,10 @@ bool CopyNode(IXMLDOMNode* pDom, CXmlNode* pParent, CXmlNode* pNode, int nDepth)
             CXmlNode* pChild = new (std::nothrow) CXmlNode;
             if (!pChild) return false;
             pNode->AppendChild(pChild);
-            if (!CopyNode(child.Get(), pNode, pChild, nDepth + 1)) return false;
+            if (!CopyNode(child.Get(), pNode, pChild, nDepth + 1, pTags)) return false;
         } else if (type == NODE_TEXT || type == NODE_CDATA_SECTION) {
             CBstr text;
-            child->get_text(text.Out());
+            NodeText(child.Get(), text);
             pNode->m_strText = ToAnsi(text.Get());
         }
         CComPtr<IXMLDOMNode> next;
@@ -78,9 +99,21 @@ CXmlNode* CXmlDomReader::Load(const CString& strText)
         if (!CXmlDomLoader::Load(strText, strText.GetLength(), doc)) return nullptr;
         CComPtr<IXMLDOMElement> element;
         if (FAILED(doc->get_documentElement(element.Out())) || element.IsNull()) return nullptr;
+        CXmlStartTags tags;
+        const bool bHints = tags.Scan(strText, strText.GetLength());
         pRoot = new (std::nothrow) CXmlNode;
         if (!pRoot) return nullptr;
-        if (!CopyNode(element.Get(), nullptr, pRoot, 0)) {
+        bool bCopied = CopyNode(element.Get(), nullptr, pRoot, 0, bHints ? &tags : nullptr);
+        if (bCopied && bHints && !tags.AllMatched()) {
+            // The text's tags and the DOM's elements fell out of step, so an
+            // attribute may have been passed over: copy again, asking the
+            // DOM for every element.
+            delete pRoot;
+            pRoot = new (std::nothrow) CXmlNode;
+            if (!pRoot) return nullptr;
+            bCopied = CopyNode(element.Get(), nullptr, pRoot, 0, nullptr);
+        }
+        if (!bCopied) {
             delete pRoot;
             pRoot = nullptr;
         }

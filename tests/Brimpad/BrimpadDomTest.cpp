@@ -90,3 +90,102 @@ TEST(BrimpadNode, PathsWithMoreThanNamesGoToXPath)
         EXPECT_EQ(cases[i].found, Texts(list));
     }
 }
+
+// A value is read from an element's one text node when the DOM's whitespace
+// rules cannot change it; whatever the element holds, the text must be the
+// one the DOM itself gives for the element.
+TEST(BrimpadNode, TextIsTheDomsTextOfTheElement)
+{
+    CComApartment apartment;
+    const struct {
+        const char* name;
+        const char* inner;
+    } cases[] = {
+        {"plain", "abc"},
+        {"Korean", "빨래하기 좋은 날입니다."},
+        {"blanks at the ends", "  서울  "},
+        {"a blank at one end", "x "},
+        {"a run of blanks inside", "a  b"},
+        {"tab and line breaks inside", "a\tb\nc\r\nd"},
+        {"only blanks", "   "},
+        {"entities", "a &amp; b &lt;c&gt; &quot;d&quot;"},
+        {"character references", "&#xAC00;&#xB098; &#65;"},
+        {"a no-break space at the end", "x&#160;"},
+        {"an ideographic space at the ends", "&#x3000;x&#x3000;"},
+        {"a CDATA section", "<![CDATA[<b>not markup</b>]]>"},
+        {"a CDATA section with blanks", "<![CDATA[  x  ]]>"},
+        {"an empty CDATA section", "<![CDATA[]]>"},
+        {"text and CDATA", "a<![CDATA[b]]>c"},
+        {"two CDATA sections", "<![CDATA[a]]><![CDATA[b]]>"},
+        {"a comment before the text", "<!--c-->x"},
+        {"a processing instruction after the text", "x<?p d?>"},
+        {"empty", ""},
+        {"a child element", "<b>1</b>"},
+        {"text around a child element", "x <b>1</b> y"},
+        {"nested elements", "<b><c>1</c><c>2</c></b>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string docText = std::string("<r><a>") + c.inner + "</a></r>";
+        CComPtr<IXMLDOMDocument> doc;
+        ASSERT_TRUE(CXmlDomLoader::Load(docText.c_str(), -1, doc));
+        CBrimpadNode a = CBrimpadNode(doc.Get()).SelectSingle(L"/r/a");
+        ASSERT_FALSE(a.IsNull());
+        CBstr domText;
+        ASSERT_TRUE(SUCCEEDED(a.Get()->get_text(domText.Out())));
+        CBstr text;
+        ASSERT_TRUE(a.TextWide(text));
+        EXPECT_EQ(std::wstring(domText.Chars(), domText.Length()), std::wstring(text.Chars(), text.Length()));
+        EXPECT_EQ(std::string(WideToAnsi(domText.Chars(), (int)domText.Length())), std::string(a.Text()));
+    }
+}
+
+// Attributes are looked up through the element; the value must be the DOM
+// text of the attribute node of that name, and a missing one leaves the
+// default.
+TEST(BrimpadNode, AttributeIsTheDomsTextOfTheAttribute)
+{
+    CComApartment apartment;
+    const struct {
+        const char* name;
+        const char* attrs;
+        const wchar_t* lookup;
+    } cases[] = {
+        {"plain", "n=\"12\"", L"n"},
+        {"Korean", "n=\"서울 날씨\"", L"n"},
+        {"blanks at the ends", "n=\"  7  \"", L"n"},
+        {"a run of blanks inside", "n=\"a  b\"", L"n"},
+        {"tab and line break references", "n=\"a&#9;b&#10;c\"", L"n"},
+        {"entities", "n=\"&lt;&amp;&quot;\"", L"n"},
+        {"empty", "n=\"\"", L"n"},
+        {"the one of that exact name", "N=\"1\" n=\"2\"", L"n"},
+        {"a prefixed name", "xmlns:p=\"urn:p\" p:n=\"3\" n=\"4\"", L"p:n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string docText = std::string("<r><a ") + c.attrs + "/></r>";
+        CComPtr<IXMLDOMDocument> doc;
+        ASSERT_TRUE(CXmlDomLoader::Load(docText.c_str(), -1, doc));
+        CBrimpadNode a = CBrimpadNode(doc.Get()).SelectSingle(L"/r/a");
+        ASSERT_FALSE(a.IsNull());
+        CComPtr<IXMLDOMNamedNodeMap> attrs;
+        ASSERT_TRUE(SUCCEEDED(a.Get()->get_attributes(attrs.Out())) && !attrs.IsNull());
+        CBstr name(c.lookup);
+        CComPtr<IXMLDOMNode> attr;
+        ASSERT_TRUE(SUCCEEDED(attrs->getNamedItem(name.Get(), attr.Out())) && !attr.IsNull());
+        CBstr domText;
+        ASSERT_TRUE(SUCCEEDED(attr->get_text(domText.Out())));
+        CString value = "unset";
+        ASSERT_TRUE(a.Attribute(c.lookup, value));
+        EXPECT_EQ(std::string(WideToAnsi(domText.Chars(), (int)domText.Length())), std::string(value));
+        EXPECT_EQ((int)wcstol(domText.Chars(), nullptr, 10), a.AttributeInt(c.lookup, -5));
+    }
+    CComPtr<IXMLDOMDocument> doc;
+    ASSERT_TRUE(CXmlDomLoader::Load("<r n=\"1\"/>", -1, doc));
+    CBrimpadNode r = CBrimpadNode(doc.Get()).SelectSingle(L"/r");
+    CString value = "kept";
+    EXPECT_FALSE(r.Attribute(L"m", value));
+    EXPECT_EQ(std::string("kept"), std::string(value));
+    EXPECT_EQ(-5, r.AttributeInt(L"m", -5));
+    EXPECT_FALSE(CBrimpadNode(doc.Get()).Attribute(L"n", value));
+}

@@ -505,6 +505,31 @@ TEST(BrimpadReplies, WeatherIsReadWithoutCdataMarkers)
     ASSERT_TRUE(d);
     EXPECT_STREQ("흐림", d->m_strDesc);
 
+    // All opening markers go first, then all closing ones, and what a removal
+    // joins is not looked at again.
+    const struct {
+        const char* weekday;
+        const char* read;
+    } markers[] = {
+        {"<![CDATA[a]]<![CDATA[>b]]>", "ab"},
+        {"<![CDA<![CDATA[TA[x]]>", "<![CDATA[x"},
+        {"a]<![CDATA[]>b", "ab"},
+        {"<![CDATA[]]><![CDATA[화]]>", "화"},
+    };
+    for (const auto& m : markers) {
+        SCOPED_TRACE(m.weekday);
+        auto rm = Parse("PULL_RES_WEATHER", InContent(std::string("<date id=\"1\"><weekday>") + m.weekday +
+                                                      "</weekday></date>"));
+        auto* wm = dynamic_cast<CPullResWeather*>(rm.get());
+        if (std::string(m.read).find("<!") != std::string::npos) {
+            // What is left of a marker is not XML: nothing is read.
+            EXPECT_FALSE(wm);
+            continue;
+        }
+        ASSERT_TRUE(wm);
+        EXPECT_STREQ(m.read, wm->GetWeekday(0));
+    }
+
     // Other replies keep their CDATA as text.
     auto k = Parse("PULL_RES_KINHALL_INIT", InContent("<Contents><![CDATA[<r>1</r>]]></Contents>"));
     auto* kin = dynamic_cast<CPullResKinhallInit*>(k.get());

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <objbase.h>
+#include <msxml2.h>
 #include <stdio.h>
 #include <string>
 #include <thread>
@@ -154,6 +155,22 @@ const TreeCase kTreeCases[] = {
     {"declared UTF-8 over system code page text", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>다</a>", "a(다)", NULL,
      NULL, NULL},
     {"doctype inside a comment is only a comment", "<!-- <!DOCTYPE x> --><a/>", "a", "<a ></a>\r\n", NULL, NULL},
+    // Which elements carry attributes is read from their start tags; tags
+    // that are not elements must not put the reading out of step.
+    {"tags inside a comment, CDATA and an instruction are not elements",
+     "<r><!-- <a x='1'> --><a><![CDATA[<b y=\"2\">]]></a><?p <c z='3'>?><b k=\"v\"/><c/></r>",
+     "r{a(<b y=\"2\">),b[k=v],c}", NULL, NULL, NULL},
+    {"'>', '/' and '=' inside values", "<r><a v=\"x>y\" w='a/b=c'>t</a><b/><c u=\"&gt;\"/></r>",
+     "r{a[v=x>y,w=a/b=c](t),b,c[u=>]}", NULL, NULL, NULL},
+    {"line breaks and blanks inside tags", "<r\r\n><a\tx\r\n=\r\n'1'\r\n/><b\n/><c\ty = \"2\" ></c></r>",
+     "r{a[x=1],b,c[y=2]}", NULL, NULL, NULL},
+    {"an attribute far down after many elements without",
+     "<r><a/><a/><a/><a/><a/><a/><a/><a/><a/><a/><a/><a/><a n=\"13\"/></r>", "r{a,a,a,a,a,a,a,a,a,a,a,a,a[n=13]}",
+     NULL, NULL, NULL},
+    {"a declaration only and a prefixed element", "<r xmlns:p=\"urn:p\"><p:a/><p:b p:c=\"1\"/></r>",
+     "r[xmlns:p=urn:p]{a,b[p:c=1]}", NULL, NULL, NULL},
+    {"Korean names with and without attributes", "<루트><항목/><항목 값=\"하나\"/><항목>둘</항목></루트>",
+     "루트{항목,항목[값=하나],항목(둘)}", NULL, NULL, NULL},
 
     {"empty text", "", NULL, NULL, NULL, NULL},
     {"no element", "<?xml version=\"1.0\"?>", NULL, NULL, NULL, NULL},
@@ -439,4 +456,99 @@ TEST(XmlTree, ComStateOfTheCallerIsKept)
     mta.join();
     EXPECT_TRUE(bParsed);
     EXPECT_EQ(S_FALSE, hrAfter);
+}
+
+namespace {
+
+// The element r/a of a text loaded straight into the platform's DOM.
+IXMLDOMNode* LoadFirstChildOfRoot(const std::string& xml, IXMLDOMDocument** ppDoc)
+{
+    static const CLSID kClsid = {0xF6D90F11, 0x9C73, 0x11D3, {0xB3, 0x2E, 0x00, 0xC0, 0x4F, 0x99, 0x0B, 0xB4}};
+    static const IID kIid = {0x2933BF81, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+    *ppDoc = nullptr;
+    if (FAILED(CoCreateInstance(kClsid, nullptr, CLSCTX_INPROC_SERVER, kIid, reinterpret_cast<void**>(ppDoc))))
+        return nullptr;
+    (*ppDoc)->put_async(VARIANT_FALSE);
+    std::wstring wide(xml.size() * 2 + 1, L'\0');
+    wide.resize((size_t)MultiByteToWideChar(CP_ACP, 0, xml.c_str(), (int)xml.size(), &wide[0], (int)wide.size()));
+    BSTR text = SysAllocStringLen(wide.data(), (UINT)wide.size());
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    (*ppDoc)->loadXML(text, &ok);
+    SysFreeString(text);
+    IXMLDOMElement* root = nullptr;
+    if (ok != VARIANT_TRUE || FAILED((*ppDoc)->get_documentElement(&root)) || !root) return nullptr;
+    IXMLDOMNode* a = nullptr;
+    root->get_firstChild(&a);
+    root->Release();
+    return a;
+}
+
+std::string Narrow(BSTR b)
+{
+    if (!b) return std::string();
+    int n = WideCharToMultiByte(CP_ACP, 0, b, (int)SysStringLen(b), nullptr, 0, nullptr, nullptr);
+    std::string s((size_t)n, '\0');
+    if (n > 0) WideCharToMultiByte(CP_ACP, 0, b, (int)SysStringLen(b), &s[0], n, nullptr, nullptr);
+    return s;
+}
+
+}  // namespace
+
+// Texts and attribute values are read from the nodes' values where the DOM's
+// whitespace rules cannot change them; either way each must be what the DOM
+// itself gives as the text of that node.
+TEST(XmlTree, TextsAndValuesAreTheDomsTexts)
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const struct {
+        const char* name;
+        const char* value;  // used as the element's content and as the attribute's value
+    } cases[] = {
+        {"plain", "abc"},
+        {"Korean", "빨래하기 좋은 날입니다."},
+        {"blanks at the ends", "  서울  "},
+        {"a blank at one end", "x "},
+        {"a run of blanks inside", "a  b"},
+        {"tab and line break references", "a&#9;b&#10;c&#13;d"},
+        {"entities", "a &amp; b &lt;c&gt; &quot;d&quot;"},
+        {"a no-break space at the end", "x&#160;"},
+        {"an ideographic space at the ends", "&#x3000;x&#x3000;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = std::string("<r><a n=\"") + c.value + "\">" + c.value + "</a></r>";
+        IXMLDOMDocument* doc = nullptr;
+        IXMLDOMNode* a = LoadFirstChildOfRoot(xml, &doc);
+        ASSERT_NE(nullptr, a);
+        IXMLDOMNode* textNode = nullptr;
+        a->get_lastChild(&textNode);
+        BSTR domText = nullptr;
+        if (textNode) textNode->get_text(&domText);
+        IXMLDOMNamedNodeMap* attrs = nullptr;
+        a->get_attributes(&attrs);
+        IXMLDOMNode* attr = nullptr;
+        if (attrs) attrs->get_item(0, &attr);
+        BSTR domValue = nullptr;
+        if (attr) attr->get_text(&domValue);
+        const std::string expectedText = Narrow(domText);
+        const std::string expectedValue = Narrow(domValue);
+        SysFreeString(domText);
+        SysFreeString(domValue);
+        if (attr) attr->Release();
+        if (attrs) attrs->Release();
+        if (textNode) textNode->Release();
+        a->Release();
+        doc->Release();
+
+        TreeParser parser;
+        CString text(xml.c_str());
+        ASSERT_EQ(1, parser.Parse(text));
+        const CXmlNode* pA = parser.Root()->GetChild(0);
+        ASSERT_NE(nullptr, pA);
+        EXPECT_EQ(expectedText, std::string(pA->m_strText));
+        const CXmlAttr* pAttr = pA->FindAttribute("n");
+        ASSERT_NE(nullptr, pAttr);
+        EXPECT_EQ(expectedValue, std::string(pAttr->m_strValue));
+    }
+    CoUninitialize();
 }

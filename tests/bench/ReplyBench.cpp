@@ -6,11 +6,12 @@
 // median of its rounds. A second floor, the bare load and one walk of
 // every node, shows what the DOM's calls themselves cost.
 //
-//   bench_replies.exe [rounds] [port]        (defaults: 9 rounds, port 8093)
+//   bench_replies.exe [rounds] [port]        (defaults: 15 rounds, port 8093)
 #include "BenchReport.h"
 
 #include "BrimpadParser.h"
 #include "CommXmlParser.h"
+#include "XmlDomLoader.h"
 #include "TestSupport.h"
 
 #include <msxml2.h>
@@ -132,6 +133,47 @@ void WalkNodes(IXMLDOMNode* pNode)
 
 bool BareLoadAndWalk(const std::string& doc) { return BareLoadThen(doc, WalkNodes); }
 
+// A reply loaded once, as the reader loads it (the weather reply without its
+// CDATA markers), for timing the reading alone against one walk of it.
+struct LoadedReply {
+    CComPtr<IXMLDOMDocument> doc;
+    CComPtr<IXMLDOMElement> root;
+    CBrimpadNode header, body;
+
+    bool Load(const std::string& docText)
+    {
+        std::string text = docText;
+        if (text.find("<MsgType>PULL_RES_WEATHER</MsgType>") != std::string::npos) {
+            for (const char* marker : {"<![CDATA[", "]]>"}) {
+                for (size_t at; (at = text.find(marker)) != std::string::npos;) text.erase(at, strlen(marker));
+            }
+        }
+        if (!CXmlDomLoader::Load(text.c_str(), (int)text.size(), doc)) return false;
+        if (FAILED(doc->get_documentElement(root.Out())) || root.IsNull()) return false;
+        header = CBrimpadNode(root.Get()).SelectSingle(L"/Brimpad/Header");
+        body = CBrimpadNode(root.Get()).SelectSingle(L"/Brimpad/Body");
+        return !header.IsNull() && !body.IsNull();
+    }
+};
+
+// What the reader does after the load, for a reply whose Header and Body
+// are known: the header, the type's object, its body.
+void ReadLoaded(CBrimpadParser& parser, const LoadedReply& loaded)
+{
+    CBrimpadResponse* r = parser.ParseHeader(loaded.header.Get());
+    parser.DispatchBody(loaded.body.Get(), r);
+    delete r;
+}
+
+void CreateDocumentOnly()
+{
+    IXMLDOMDocument* dom = NULL;
+    if (SUCCEEDED(CoCreateInstance(kClsidDomDocument, NULL, CLSCTX_INPROC_SERVER, kIidDomDocument,
+                                   reinterpret_cast<void**>(&dom)))) {
+        dom->Release();
+    }
+}
+
 bool BrimpadRead(CBrimpadParser& parser, const std::string& reply)
 {
     CBrimpadResponse* r = parser.ParseReply(reply.c_str(), FALSE);
@@ -157,20 +199,22 @@ double PerCall(int count, F read)
 }
 
 struct Reply {
-    const char* name;
+    const char* name = "";
     std::string text;  // as it came over the wire
     std::string doc;   // the document, encoding cut
-    int count;
+    int count = 0;
     std::vector<double> brimpad, comm, bare, walk;
+    std::vector<double> create, readLoaded, walkLoaded;  // info rows
+    LoadedReply loaded;
 };
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    int rounds = argc > 1 ? atoi(argv[1]) : 9;
+    int rounds = argc > 1 ? atoi(argv[1]) : 15;
     int port = argc > 2 ? atoi(argv[2]) : 8093;
-    if (rounds <= 0) rounds = 9;
+    if (rounds <= 0) rounds = 15;
 
     testsupport::PeerProcess portal;
     if (!portal.Start("NavrelPortal.exe", "--port " + std::to_string(port)) ||
@@ -178,48 +222,28 @@ int main(int argc, char** argv)
         fprintf(stderr, "the stand-in portal did not come up\n");
         return 1;
     }
-    std::vector<Reply> replies = {
-        {"login",
-         Exchange(port, Request("PULL_REQ_LOGIN", "<BpadBody><Password>x</Password></BpadBody>")),
-         "",
-         0,
-         {},
-         {},
-         {},
-         {}},
-        {"usage",
-         Exchange(port, Request("PULL_REQ_XCM", "<BpadBody><UsageDate>200611</UsageDate></BpadBody>")),
-         "",
-         0,
-         {},
-         {},
-         {},
-         {}},
-        {"list",
-         Exchange(port, Request("PULL_REQ_NEW_LIST_CONTENT",
-                                "<BpadBody><Pack id=\"10001\"><Channel code=\"01\">"
-                                "<Iod id=\"20001\" code=\"30001\"/></Channel></Pack>"
-                                "</BpadBody>")),
-         "",
-         0,
-         {},
-         {},
-         {},
-         {}},
-        {"weather",
-         Exchange(port, Request("PULL_REQ_WEATHER",
-                                "<BpadBody><RegionCode>1</RegionCode>"
-                                "<DateCount>4</DateCount></BpadBody>")),
-         "",
-         0,
-         {},
-         {},
-         {},
-         {}},
+    const struct {
+        const char* name;
+        const char* msgType;
+        const char* body;
+    } requests[] = {
+        {"login", "PULL_REQ_LOGIN", "<BpadBody><Password>x</Password></BpadBody>"},
+        {"usage", "PULL_REQ_XCM", "<BpadBody><UsageDate>200611</UsageDate></BpadBody>"},
+        {"list", "PULL_REQ_NEW_LIST_CONTENT",
+         "<BpadBody><Pack id=\"10001\"><Channel code=\"01\"><Iod id=\"20001\" code=\"30001\"/></Channel></Pack>"
+         "</BpadBody>"},
+        {"weather", "PULL_REQ_WEATHER", "<BpadBody><RegionCode>1</RegionCode><DateCount>4</DateCount></BpadBody>"},
     };
+    // It holds COM on this thread for the run, so it goes after every
+    // document the replies keep.
+    CBrimpadParser parser;
+    std::vector<Reply> replies(sizeof(requests) / sizeof(requests[0]));
+    for (size_t i = 0; i < replies.size(); ++i) {
+        replies[i].name = requests[i].name;
+        replies[i].text = Exchange(port, Request(requests[i].msgType, requests[i].body));
+    }
     portal.Stop();
 
-    CBrimpadParser parser;  // it holds COM on this thread for the run
     for (Reply& r : replies) {
         r.doc = Document(r.text);
         if (r.doc.empty() || !BareLoad(r.doc) || !BrimpadRead(parser, r.text) || !CommRead(r.doc)) {
@@ -229,6 +253,10 @@ int main(int argc, char** argv)
         // Enough readings a round to last about 50 ms with the bare load.
         double once = PerCall(5, [&] { BareLoad(r.doc); });
         r.count = once > 0 ? (int)(0.05 / once) + 1 : 100;
+        if (!r.loaded.Load(r.doc)) {
+            fprintf(stderr, "the %s reply cannot be loaded for the reading alone\n", r.name);
+            return 1;
+        }
         printf("%s reply: %u bytes, %d readings a round\n", r.name, (unsigned)r.text.size(), r.count);
     }
     for (int round = 0; round < rounds; ++round) {
@@ -237,6 +265,9 @@ int main(int argc, char** argv)
             r.brimpad.push_back(PerCall(r.count, [&] { BrimpadRead(parser, r.text); }));
             r.comm.push_back(PerCall(r.count, [&] { CommRead(r.doc); }));
             r.walk.push_back(PerCall(r.count, [&] { BareLoadAndWalk(r.doc); }));
+            r.create.push_back(PerCall(r.count, [&] { CreateDocumentOnly(); }));
+            r.readLoaded.push_back(PerCall(r.count * 4, [&] { ReadLoaded(parser, r.loaded); }));
+            r.walkLoaded.push_back(PerCall(r.count * 4, [&] { WalkNodes(r.loaded.root.Get()); }));
         }
     }
     for (Reply& r : replies) {
@@ -251,6 +282,17 @@ int main(int argc, char** argv)
     for (Reply& r : replies) {
         std::string w = std::string("loadXML + one walk of every node, ") + r.name + " reply (floor: loadXML)";
         bench::Row(w.c_str(), bench::Median(r.walk) * 1e3, bench::Median(r.bare) * 1e3, "ms", "-");
+    }
+    // Where the rest goes: creating the document is part of every load,
+    // the floor's too; and the reading alone, on a reply already loaded,
+    // against one walk of that reply.
+    for (Reply& r : replies) {
+        std::string c = std::string("creating the DOM document alone, ") + r.name + " reply (floor: loadXML)";
+        bench::Row(c.c_str(), bench::Median(r.create) * 1e3, bench::Median(r.bare) * 1e3, "ms", "-");
+    }
+    for (Reply& r : replies) {
+        std::string w = std::string("CBrimpadParser reading a loaded ") + r.name + " reply (floor: one walk of it)";
+        bench::Row(w.c_str(), bench::Median(r.readLoaded) * 1e6, bench::Median(r.walkLoaded) * 1e6, "us", "-");
     }
     for (Reply& r : replies) {
         std::string a = std::string("CBrimpadParser, ") + r.name + " reply (floor: loadXML + walk)";
