@@ -13,6 +13,7 @@
 #include "LoginState.h"
 #include "LoginTestUtil.h"
 #include "PortalClient.h"
+#include "XCSMRelay.h"
 
 using namespace launchertest;
 using testsupport::PumpUntil;
@@ -146,53 +147,80 @@ TEST_F(HostileProgramTest, ForgedPointersInPostedMessagesAreDropped)
     EXPECT_EQ(0, MessageBoxes(launcher.Pid()));
 }
 
-// One copy-data block with a short bound: the platform may fail a block of
-// some megabytes outright, and then the call waits out its bound.
-void SendLargeCopyData(HWND target, HWND sender, const std::vector<BYTE>& data, DWORD size)
+// Wine hands a copy-data block to the receiving window procedure on that
+// thread's stack, before any of the receiver's code runs. A block near the
+// stack's reserve (the launcher's user-interface thread has 2 MB) is never
+// delivered: the sender waits out its bound, and the copy has already
+// overwritten memory below the receiver's stack, which shows later as a
+// fault inside Wine (a read at 0x41414141 from a block of 'A's, or a broken
+// memory map when the launcher ends). Measured with a small receiver: a
+// thread with 1 MB of stack takes 1000 KB and not 1100 KB, one with 4 MB
+// takes 3900 KB and not 4100 KB. No program can refuse such a block, so the
+// sizes here stay below half of that stack; they are still far beyond what
+// either protocol accepts.
+const DWORD kLargestSafeCopy = 1024u * 1024;
+
+LRESULT SendLargeCopyData(HWND target, HWND sender, ULONG_PTR kind, const std::vector<BYTE>& data, DWORD size)
 {
-    COPYDATASTRUCT cds = {0x401, size, const_cast<BYTE*>(data.data())};
+    COPYDATASTRUCT cds = {kind, size, const_cast<BYTE*>(data.data())};
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(target, WM_COPYDATA, (WPARAM)sender, (LPARAM)&cds, SMTO_NORMAL, 1500, &result);
+    if (!SendMessageTimeoutA(target, WM_COPYDATA, (WPARAM)sender, (LPARAM)&cds, SMTO_NORMAL, 10000, &result)) return -1;
+    return (LRESULT)result;
+}
+
+// A well-formed CHANGE_RSSI message whose level is rssi, of at least size bytes.
+std::vector<BYTE> RssiMessageOfAtLeast(size_t size, int rssi)
+{
+    const size_t header = XcsmMessage("notify", "CHANGE_RSSI", {}).size();
+    const size_t item = XcsmMessage("notify", "CHANGE_RSSI", {{"rssi", rssi}}).size() - header;
+    const size_t items = size > header ? (size - header + item - 1) / item : 1;
+    return XcsmMessage("notify", "CHANGE_RSSI", std::vector<std::pair<std::string, int>>(items, {"rssi", rssi}));
 }
 
 TEST_F(HostileProgramTest, OversizeCopyDataNeitherEndsNorFoolsTheLauncher)
 {
     HWND bar = launcher.WaitForBar(1000);
     ASSERT_NE(nullptr, bar);
-    // Well-formed manager messages far beyond what the protocol needs: one
-    // of about 1 MB (which the platform delivers) and one of a million items
-    // (about 13 MB); plain blocks of 4 and 16 MB. All named as coming from
+    // Well-formed manager messages beyond the protocol's largest, from one
+    // byte over it to a megabyte, and a plain block; all named as coming from
     // the real manager, so only their size can refuse them.
-    const std::vector<BYTE> large =
-        XcsmMessage("notify", "CHANGE_RSSI", std::vector<std::pair<std::string, int>>(80000, {"rssi", 77}));
-    const std::vector<BYTE> huge =
-        XcsmMessage("notify", "CHANGE_RSSI", std::vector<std::pair<std::string, int>>(1000000, {"rssi", 78}));
-    ASSERT_GT(large.size(), 1000000u);
-    ASSERT_GT(huge.size(), 12u * 1024 * 1024);
-    std::vector<BYTE> block(16u * 1024 * 1024, 0x41);
+    const std::vector<BYTE> justOver = RssiMessageOfAtLeast(XCSM_MAX_MESSAGE_BYTES + 1, 77);
+    const std::vector<BYTE> large = RssiMessageOfAtLeast(kLargestSafeCopy - 4096, 78);
+    ASSERT_GT(justOver.size(), (size_t)XCSM_MAX_MESSAGE_BYTES);
+    ASSERT_LT(justOver.size(), (size_t)XCSM_MAX_MESSAGE_BYTES + 64);
+    ASSERT_LE(large.size(), (size_t)kLargestSafeCopy);
+    std::vector<BYTE> block(kLargestSafeCopy, 0x41);
     block[0] = 0;
     struct Case {
         const char* name;
+        HWND target;
+        ULONG_PTR kind;
         const std::vector<BYTE>* data;
-        DWORD size;
     };
     const Case cases[] = {
-        {"1 MB message", &large, (DWORD)large.size()},
-        {"4 MB block", &block, 4u * 1024 * 1024},
-        {"16 MB block", &block, (DWORD)block.size()},
-        {"a million items", &huge, (DWORD)huge.size()},
+        {"manager message, one byte too many", main, 0x401, &justOver},
+        {"manager message of a megabyte", main, 0x401, &large},
+        {"plain block to the main window", main, 0x401, &block},
+        {"started report of a megabyte", bar, 1, &block},
+        {"name report of a megabyte", bar, 3, &block},
+        {"manager message to the bar", bar, 0x401, &large},
     };
-    for (HWND target : {main, bar}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            SendLargeCopyData(target, manager.Hwnd(), *c.data, c.size);
-            ASSERT_TRUE(launcher.IsRunning());
-        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each one is answered: refused, not lost in the platform.
+        EXPECT_NE(-1, SendLargeCopyData(c.target, manager.Hwnd(), c.kind, *c.data, (DWORD)c.data->size()));
+        ASSERT_TRUE(launcher.IsRunning());
     }
     ExpectStillServes(22);
     // The messages were refused, not taken.
     EXPECT_FALSE(HasLine(scratch.BarTrace(), "SetRssiLevel 77"));
     EXPECT_FALSE(HasLine(scratch.BarTrace(), "SetRssiLevel 78"));
+    // The same message at the protocol's largest is taken: the bound is
+    // where the protocol puts it, not lower.
+    const std::vector<BYTE> atLimit = RssiMessageOfAtLeast(XCSM_MAX_MESSAGE_BYTES - 64, 76);
+    ASSERT_LE(atLimit.size(), (size_t)XCSM_MAX_MESSAGE_BYTES);
+    ASSERT_NE(-1, SendLargeCopyData(main, manager.Hwnd(), 0x401, atLimit, (DWORD)atLimit.size()));
+    EXPECT_TRUE(WaitForLine(scratch.BarTrace(), "SetRssiLevel 76 1", 10000));
 }
 
 TEST_F(HostileProgramTest, ClosingEventsNamingTheManagerOpenOneBox)

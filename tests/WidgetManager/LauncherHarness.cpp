@@ -1,7 +1,10 @@
 #include "LauncherHarness.h"
 
+#include "WclOwners.h"
+
 #include <stdio.h>
 #include <string.h>
+#include <tlhelp32.h>
 
 namespace launchertest {
 
@@ -112,6 +115,43 @@ Launcher::~Launcher()
     Kill();
 }
 
+namespace {
+
+const char* const kLauncherFiles[] = {"Navrel Launcher.exe", "NavrelLauncherGuarded.exe"};
+const DWORD kEndMs = 15000;
+
+bool IsLauncherFile(const char* name)
+{
+    for (const char* file : kLauncherFiles) {
+        if (_stricmp(name, file) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int EndStrayLaunchers(DWORD timeoutMs)
+{
+    CScopedHandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snap.IsValid()) return 0;
+    std::vector<DWORD> pids;
+    PROCESSENTRY32 pe = {};
+    pe.dwSize = sizeof(pe);
+    for (BOOL ok = Process32First(snap.Get(), &pe); ok; ok = Process32Next(snap.Get(), &pe)) {
+        if (IsLauncherFile(pe.szExeFile)) pids.push_back(pe.th32ProcessID);
+    }
+    int ended = 0;
+    for (DWORD pid : pids) {
+        CScopedHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+        if (!process.IsValid()) continue;  // gone meanwhile
+        fprintf(stderr, "launcher harness: ending launcher %lu left running\n", pid);
+        TerminateProcess(process.Get(), 1);
+        if (WaitForSingleObject(process.Get(), timeoutMs) != WAIT_OBJECT_0) return -1;
+        ++ended;
+    }
+    return ended;
+}
+
 bool Launcher::Start(const std::string& args)
 {
     return StartProgram("Navrel Launcher.exe", args);
@@ -123,6 +163,8 @@ bool Launcher::StartGuarded(const std::string& args, const std::string& fatalLog
     // finds its peers and settings relative to its own path.
     std::string from = testsupport::BinDir() + "\\NavrelLauncherGuarded.exe";
     std::string to = std::string(kAppDir) + "NavrelLauncherGuarded.exe";
+    // A guarded launcher left stuck by an earlier test holds this file.
+    if (EndStrayLaunchers(kEndMs) < 0) return false;
     if (!CopyFileA(from.c_str(), to.c_str(), FALSE)) return false;
     DeleteFileA(fatalLog.c_str());
     SetEnvironmentVariableA("NAVREL_FATAL_LOG", fatalLog.c_str());
@@ -133,6 +175,7 @@ bool Launcher::StartGuarded(const std::string& args, const std::string& fatalLog
 
 bool Launcher::StartProgram(const std::string& file, const std::string& args)
 {
+    Kill();
     return m_process.Start(std::string(kAppDir) + file, args, kAppDir);
 }
 
@@ -171,6 +214,10 @@ bool Launcher::Close(DWORD timeoutMs)
 
 void Launcher::Kill()
 {
+    if (m_process.IsRunning()) {
+        TerminateProcess(m_process.Handle(), 1);
+        WaitForSingleObject(m_process.Handle(), kEndMs);
+    }
     m_process.Stop(0);
 }
 

@@ -69,6 +69,7 @@ public:
     bool Start(const std::string& args);
     // Starts the test build of the launcher from the program folder; every
     // fatal exception raised in it, swallowed or not, is written to fatalLog.
+    // Any launcher still running there is ended first (EndStrayLaunchers).
     bool StartGuarded(const std::string& args, const std::string& fatalLog);
     DWORD Pid() const { return m_process.Pid(); }
     bool IsRunning() const;
@@ -77,12 +78,20 @@ public:
     HWND WaitForMain(DWORD timeoutMs) const;
     // The bar's close ends the launcher the way its exit command does.
     bool Close(DWORD timeoutMs);
+    // Terminates the launcher and waits until it has gone, so its program
+    // file and named objects are free for the next start.
     void Kill();
 
 private:
     bool StartProgram(const std::string& file, const std::string& args);
     testsupport::PeerProcess m_process;
 };
+
+// Ends every launcher build still running from the program folder (one
+// that an earlier test left stuck would hold the program file and the
+// single-instance objects, and fail every later start) and waits until
+// each has gone. The number ended, or -1 when one outlived timeoutMs.
+int EndStrayLaunchers(DWORD timeoutMs);
 
 // Sends one WM_COPYDATA; the result, or -1 when the call failed or timed out.
 LRESULT SendCopyData(HWND target, HWND sender, ULONG_PTR kind, const void* data, DWORD size);

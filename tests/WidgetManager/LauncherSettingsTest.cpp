@@ -4,6 +4,7 @@
 // migrations and what damaged or unreachable values give.
 #include "LauncherSettings.h"
 #include "TestSupport.h"
+#include "WclOwners.h"
 
 #include <gtest/gtest.h>
 #include <sddl.h>
@@ -985,6 +986,29 @@ TEST_F(LauncherSettingsTest, MigrateShortcutsTable)
     CLauncherSettings::MigrateShortcutsIn("", nullptr);
 }
 
+// A file written and kept open so that nobody can open it for reading until
+// the handle goes; renaming or deleting it stays allowed. The virtual
+// desktop's explorer opens every new file on the desktop folders within a
+// millisecond or so, to show it, and while it has it open the file can be
+// neither renamed nor deleted: a shortcut made a moment before the
+// migration would then keep its old name, which no installation's shortcut,
+// made long before, meets.
+void TouchHeld(CScopedHandle& held, const std::string& path, const char* content)
+{
+    held.Reset(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held.IsValid()) << GetLastError();
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(held.Get(), content, (DWORD)strlen(content), &written, nullptr));
+}
+
+// Deletes a file that explorer may still be reading (see TouchHeld).
+bool DeleteWhenFree(const std::string& path)
+{
+    return testsupport::PumpUntil(
+        [&] { return DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND; }, 5000);
+}
+
 TEST_F(LauncherSettingsTest, MigrateShortcutsUsesTheCommonDesktop)
 {
     char desktop[MAX_PATH] = {};
@@ -994,15 +1018,17 @@ TEST_F(LauncherSettingsTest, MigrateShortcutsUsesTheCommonDesktop)
     const std::string current = std::string(desktop) + "\\Tarvo NAVREL Launcher.lnk";
     const bool hadCurrent = GetFileAttributesA(current.c_str()) != INVALID_FILE_ATTRIBUTES;
     std::string saved = hadCurrent ? Content(current) : "";
-    DeleteFileA(current.c_str());
-    Touch(earlier, "desk");
-
-    CLauncherSettings s;
-    s.MigrateShortcuts();
+    ASSERT_TRUE(DeleteWhenFree(current));
+    {
+        CScopedHandle held;
+        TouchHeld(held, earlier, "desk");
+        CLauncherSettings s;
+        s.MigrateShortcuts();
+    }
     EXPECT_EQ("<missing>", Content(earlier));
     EXPECT_EQ("desk", Content(current));
 
-    DeleteFileA(current.c_str());
+    EXPECT_TRUE(DeleteWhenFree(current));
     if (hadCurrent) Touch(current, saved.c_str());
 }
 

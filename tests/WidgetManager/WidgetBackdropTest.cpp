@@ -389,11 +389,14 @@ protected:
         return h;
     }
 
-    // Real mouse input: the cursor to a screen point, once it is there.
+    // Real mouse input: the cursor to a screen point, once it is there. The
+    // virtual desktop reports the place the cursor left just after the move,
+    // a few milliseconds later or more on a busy machine; a press sent after
+    // that report would land there, so the shared helper drops it, pumping
+    // through the program's loop, which the veil's right-click close needs.
     static void MoveTo(POINT pt)
     {
-        SetCursorPos(pt.x, pt.y);
-        SendMouse(MOUSEEVENTF_MOVE);
+        testsupport::MoveCursor(pt, 20, PumpLoopUntil);
         PumpLoopUntil(
             [&] {
                 POINT at;

@@ -9,8 +9,4 @@ if(TARGET NavrelLauncherGuarded AND TARGET NavrelPortal AND TARGET XCM)
   add_dependencies(test_hostile_program NavrelLauncher NavrelLauncherGuarded NavrelPortal XCM Revwatch Wipecart)
   set_tests_properties(test_hostile_program PROPERTIES FIXTURES_REQUIRED navrel_layout
     RESOURCE_LOCK "navrel-registry;navrel-launcher;xcm;port80;desktop")
-  # Under a loaded machine a send of megabytes runs past its bound, and Wine's
-  # own message code then faults (and handles the fault) below the launcher,
-  # which the guard counts like any other: this program runs alone.
-  set_tests_properties(test_hostile_program PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -105,7 +105,7 @@ void SendMouse(DWORD flags)
     SendInput(1, &in, sizeof(in));
 }
 
-void MoveCursor(POINT pt, DWORD pumpMs)
+void MoveCursor(POINT pt, DWORD pumpMs, PumpFunction pump)
 {
     POINT from = {};
     GetCursorPos(&from);
@@ -116,8 +116,8 @@ void MoveCursor(POINT pt, DWORD pumpMs)
     // On the virtual desktop the report of the old place is on its way: let
     // the hook take it now, while we pump, rather than in a later wait that
     // does not.
-    if (OnVirtualDesktop()) PumpUntil([&] { return !filter.IsPending(from); }, 1000);
-    PumpFor(pumpMs);
+    if (OnVirtualDesktop()) pump([&] { return !filter.IsPending(from); }, 1000);
+    pump([] { return false; }, pumpMs);
 }
 
 RECT WindowRectOf(HWND hWnd)
