@@ -27,6 +27,9 @@ class CXCSMRelay;
 #ifndef WM_XCSM_EVENT
 #define WM_XCSM_EVENT (WM_USER + 1005)
 #endif
+// Posted to itself at the end of OnInitDialog: what the hidden window does
+// for itself waits until the bar is up (or the updater is being asked).
+#define WM_FINISH_MAIN_WINDOW (WM_USER + 1007)
 
 // The standard installation's fixed paths of the auxiliary programs.
 #define WIPECART_PATH "C:\\Program Files\\Tarvo Navrel\\NAVREL Launcher\\Wipecart.exe"
@@ -90,6 +93,7 @@ protected:
     afx_msg void OnPaint();
     afx_msg LRESULT OnQueryDragIcon(WPARAM wParam, LPARAM lParam);
     afx_msg void OnStartLauncher();
+    afx_msg LRESULT OnFinishMainWindow(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRequestLogin(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStartLoginThread(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBarUpdateCheck(WPARAM wParam, LPARAM lParam);
@@ -108,10 +112,12 @@ private:
     CMainDlg& operator=(const CMainDlg&) = delete;
 
     void RunCleanupProgram();
+    void RunCleanupProgramOnce();
     static void StartCleanupProgram();
     static DWORD WINAPI ProcCleanupThread(LPVOID pParam);
     void JoinCleanupThread();
     void ApplyShape();
+    void ApplyIcons();
     void OnNetworkEvent(LPARAM lParam);
     void OnAuthEvent(LPARAM lParam);
     void OnNetChangeEvent(LPARAM lParam);
@@ -129,4 +135,5 @@ private:
     CLoginFlow m_login;
     // Starts the clean-up program; joined before the program file is deleted.
     CScopedHandle m_cleanupThread;
+    BOOL m_bCleanupStarted;
 };
