@@ -173,18 +173,30 @@ BOOL CMainDlg::OnInitDialog()
     m_pUpdate = new (std::nothrow) CUpdateCheck(m_hWnd, m_strAppDir, ID_START_LAUNCHER);
     if (m_pUpdate && m_pfnOnline) m_pUpdate->SetOnlineCheck(m_pfnOnline);
 
-    LPCSTR pszCmd = m_strCmdLine;
-    if (strstr(pszCmd, "res:-1") || strstr(pszCmd, "res:1") || strstr(pszCmd, "res:0")) {
+    if (IsStartedByUpdater()) {
         g_bUpdateCheckStarted = TRUE;
         PostMessage(WM_COMMAND, ID_START_LAUNCHER, 0);
     } else {
         m_bStartupCheck = TRUE;
+        if (m_pUpdate && m_onlineProbe.IsStarted()) m_pUpdate->SetNextOnlineAnswer(m_onlineProbe.TakeAnswer());
         if (!CheckAndStartUpdate(1)) PostMessage(WM_COMMAND, ID_START_LAUNCHER, 0);
     }
     // Nobody sees this window, so its icons and shape need not hold up the
     // bar: they come after the start command, or while the updater answers.
     PostMessage(WM_FINISH_MAIN_WINDOW, 0, 0);
     return TRUE;
+}
+
+BOOL CMainDlg::IsStartedByUpdater() const
+{
+    LPCSTR pszCmd = m_strCmdLine;
+    return strstr(pszCmd, "res:-1") || strstr(pszCmd, "res:1") || strstr(pszCmd, "res:0");
+}
+
+void CMainDlg::StartOnlineProbe()
+{
+    if (IsStartedByUpdater()) return;
+    m_onlineProbe.Start(m_pfnOnline ? m_pfnOnline : CUpdateCheck::DefaultOnlineCheck());
 }
 
 LRESULT CMainDlg::OnFinishMainWindow(WPARAM, LPARAM)

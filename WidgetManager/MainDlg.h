@@ -12,6 +12,7 @@
 #include "LauncherRes.h"
 #include "LoginFlow.h"
 #include "LoginState.h"
+#include "OnlineProbe.h"
 #include "UpdateCheck.h"
 #include "WclOwners.h"
 
@@ -51,6 +52,9 @@ public:
         m_pfnOnline = pfn;
         m_login.SetOnlineCheck(pfn);
     }
+    // Begins the online test of the start-up's update check, when this start
+    // is to make one; called once the seams are set, before Create.
+    void StartOnlineProbe();
 
     BOOL OnInitDialog() override;
     BOOL DestroyWindow() override;
@@ -111,6 +115,7 @@ private:
     CMainDlg(const CMainDlg&) = delete;
     CMainDlg& operator=(const CMainDlg&) = delete;
 
+    BOOL IsStartedByUpdater() const;
     void RunCleanupProgram();
     void RunCleanupProgramOnce();
     static void StartCleanupProgram();
@@ -136,4 +141,5 @@ private:
     // Starts the clean-up program; joined before the program file is deleted.
     CScopedHandle m_cleanupThread;
     BOOL m_bCleanupStarted;
+    COnlineProbe m_onlineProbe;
 };
