@@ -159,7 +159,6 @@ CLauncherDlg::CLauncherDlg(CMainDlg* pMain)
       m_pMain(pMain),
       m_bInLayout(FALSE),
       m_nLayoutLook(-1),
-      m_bCreationLayoutCurrent(FALSE),
       m_hMainWnd(nullptr),
       m_hMonitorStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
       m_dwNetworkTick(0)
@@ -200,13 +199,6 @@ void CLauncherDlg::SetBarMode(int nMode, BOOL bAtCursor)
     CString s;
     s.Format("SetBarMode %d %d", nMode, bAtCursor);
     m_trace.Record(s);
-    // Docked, the stored mode again right after creation would dock and lay
-    // out the bar a second time exactly as it already is. A floating bar
-    // still has to hand over to its floating window, made with the children.
-    const BOOL bRepeat = m_bCreationLayoutCurrent && nMode == -1 && !bAtCursor && IsDocked() &&
-                         (m_nBarMode & BAR_AUTOHIDE_MASK) != BAR_AUTOHIDE_ON;
-    m_bCreationLayoutCurrent = FALSE;
-    if (bRepeat) return;
     ApplyBarMode(nMode, bAtCursor);
 }
 
@@ -276,7 +268,6 @@ BOOL CLauncherDlg::OnInitDialog()
     m_pWidgetManager = CWidgetManager::GetInstance();
     CreateBarChildren();
     ApplyLayout();
-    m_bCreationLayoutCurrent = m_pMenuButton != nullptr;
 
     m_hMainWnd = m_pMain ? m_pMain->GetSafeHwnd() : nullptr;
     if (m_hMonitorStop) ResetEvent(m_hMonitorStop);
@@ -524,7 +515,6 @@ DWORD CLauncherDlg::RunMonitor()
 
 void CLauncherDlg::ApplyBarMode(int nMode, BOOL bAtCursor)
 {
-    m_bCreationLayoutCurrent = FALSE;
     if (!m_pAppBar) CreateAppBar();
     if (!m_pAppBar) return;
     DWORD dwMode = nMode == -1 ? m_nBarMode : (DWORD)nMode;
@@ -810,7 +800,6 @@ void CLauncherDlg::ApplyLayout()
     // to lay out: that inner request is this very layout.
     if (m_bInLayout) return;
     m_bInLayout = TRUE;
-    m_bCreationLayoutCurrent = FALSE;
     CRect rcClient;
     GetClientRect(&rcClient);
     RECT rcWork = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
