@@ -75,8 +75,8 @@ BOOL CAppBarDlg::CreateAppBar()
     delete m_pAppBar;
     m_pAppBar = new (std::nothrow) CAppBar(m_hWnd, m_pShell);
     if (!m_pAppBar) return FALSE;
-    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
+    // No common control is needed to dock: the buttons' tooltips and the
+    // drag images load the library themselves, after the bar is up.
 
     APPBAR_STATE state;
     ZeroMemory(&state, sizeof(state));

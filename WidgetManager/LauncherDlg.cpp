@@ -159,6 +159,7 @@ CLauncherDlg::CLauncherDlg(CMainDlg* pMain)
       m_pMain(pMain),
       m_bInLayout(FALSE),
       m_nLayoutLook(-1),
+      m_bCreationLayoutCurrent(FALSE),
       m_hMainWnd(nullptr),
       m_hMonitorStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
       m_dwNetworkTick(0)
@@ -268,6 +269,7 @@ BOOL CLauncherDlg::OnInitDialog()
     m_pWidgetManager = CWidgetManager::GetInstance();
     CreateBarChildren();
     ApplyLayout();
+    m_bCreationLayoutCurrent = m_pMenuButton != nullptr;
 
     m_hMainWnd = m_pMain ? m_pMain->GetSafeHwnd() : nullptr;
     if (m_hMonitorStop) ResetEvent(m_hMonitorStop);
@@ -519,6 +521,11 @@ void CLauncherDlg::ApplyBarMode(int nMode, BOOL bAtCursor)
     if (!m_pAppBar) return;
     DWORD dwMode = nMode == -1 ? m_nBarMode : (DWORD)nMode;
     int nResult = -1;
+    // The stored mode applied again right after creation, docked: the bar is
+    // docked as it was, and unless that moved it, laid out as it is.
+    const BOOL bCreationMode = m_bCreationLayoutCurrent && nMode == -1 && !bAtCursor &&
+                               (dwMode & BAR_EDGE_MASK) && (dwMode & BAR_AUTOHIDE_MASK) != BAR_AUTOHIDE_ON;
+    if (!bCreationMode) m_bCreationLayoutCurrent = FALSE;
     const DWORD dwWasFloating = IsWindowVisible() ? (m_nBarMode & BAR_FLOAT_MASK) : 0;
 
     if (dwMode & BAR_EDGE_MASK) {
@@ -585,6 +592,10 @@ void CLauncherDlg::ApplyBarMode(int nMode, BOOL bAtCursor)
 
     CLauncherSettings* pSettings = CLauncherSettings::Instance();
     if (pSettings) pSettings->m_nDeskBar = m_nBarMode;
+    // A move or resize on the way has laid the bar out and cleared the flag.
+    const BOOL bStillCurrent = bCreationMode && m_bCreationLayoutCurrent;
+    m_bCreationLayoutCurrent = FALSE;
+    if (bStillCurrent) return;
     ApplyLayout();
 }
 
@@ -800,6 +811,7 @@ void CLauncherDlg::ApplyLayout()
     // to lay out: that inner request is this very layout.
     if (m_bInLayout) return;
     m_bInLayout = TRUE;
+    m_bCreationLayoutCurrent = FALSE;
     CRect rcClient;
     GetClientRect(&rcClient);
     RECT rcWork = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};

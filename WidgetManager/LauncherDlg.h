@@ -306,6 +306,8 @@ private:
     CMainDlg* m_pMain;
     BOOL m_bInLayout;  // a panel's size change during the bar's own layout asks for none
     int m_nLayoutLook; // the edge the buttons' pictures were last chosen for; -1 before any
+    // Set when creation has laid the bar out, cleared by any later layout.
+    BOOL m_bCreationLayoutCurrent;
     HWND m_hMainWnd;  // where the monitor thread posts; read by that thread
     HANDLE m_hMonitorStop;
     CBarTrace m_trace;

@@ -65,6 +65,7 @@ BEGIN_MESSAGE_MAP(CMainDlg, CHDialog)
     ON_WM_PAINT()
     ON_MESSAGE(WM_QUERYDRAGICON, OnQueryDragIcon)
     ON_COMMAND(ID_START_LAUNCHER, OnStartLauncher)
+    ON_MESSAGE(WM_FINISH_MAIN_WINDOW, OnFinishMainWindow)
     ON_MESSAGE(WM_REQUEST_LOGIN, OnRequestLogin)
     ON_MESSAGE(WM_START_LOGIN_THREAD, OnStartLoginThread)
     ON_MESSAGE(WM_NCHITTEST, OnNcHitTestCaption)
@@ -90,7 +91,8 @@ CMainDlg::CMainDlg(CWnd* pParent)
       m_pfnCreateBar(CLauncherDlg::Create),
       m_pfnOnline(nullptr),
       m_bComInitialized(FALSE),
-      m_login(this)
+      m_login(this),
+      m_bCleanupStarted(FALSE)
 {
     m_strCmdLine = GetCommandLineA();
     m_strAppDir = ModuleFolder();
@@ -139,8 +141,6 @@ BOOL CMainDlg::OnInitDialog()
 {
     CHDialog::OnInitDialog();
 
-    RunCleanupProgram();
-
     HMENU hSysMenu = ::GetSystemMenu(m_hWnd, FALSE);
     char szAbout[256] = {};
     if (hSysMenu && WclLoadString(IDS_ABOUTBOX, szAbout, sizeof(szAbout)) > 0) {
@@ -148,10 +148,6 @@ BOOL CMainDlg::OnInitDialog()
         AppendMenuA(hSysMenu, MF_STRING, IDM_ABOUTBOX, szAbout);
     }
 
-    HINSTANCE hIconModule = AfxFindResourceHandle(MAKEINTRESOURCEA(IDR_MAINFRAME), (LPCSTR)RT_GROUP_ICON);
-    m_hIcon = LoadIconA(hIconModule ? hIconModule : AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
-    SetIcon(m_hIcon, TRUE);
-    SetIcon(m_hIcon, FALSE);
     m_bComInitialized = SUCCEEDED(CoInitialize(nullptr));
     SetWindowText(MAIN_DLG_TITLE);
     ModifyStyleEx(WS_EX_APPWINDOW, 0);
@@ -159,8 +155,6 @@ BOOL CMainDlg::OnInitDialog()
     m_pXcsm = new (std::nothrow) CXCSMManager(m_hWnd);
     m_login.SetClient(m_pXcsm);
     m_pRelay = new (std::nothrow) CXCSMRelay(m_hWnd);
-
-    ApplyShape();
 
     CLauncherSettings* pSettings = CLauncherSettings::Instance();
     if (pSettings) {
@@ -179,15 +173,56 @@ BOOL CMainDlg::OnInitDialog()
     m_pUpdate = new (std::nothrow) CUpdateCheck(m_hWnd, m_strAppDir, ID_START_LAUNCHER);
     if (m_pUpdate && m_pfnOnline) m_pUpdate->SetOnlineCheck(m_pfnOnline);
 
-    LPCSTR pszCmd = m_strCmdLine;
-    if (strstr(pszCmd, "res:-1") || strstr(pszCmd, "res:1") || strstr(pszCmd, "res:0")) {
+    if (IsStartedByUpdater()) {
         g_bUpdateCheckStarted = TRUE;
         PostMessage(WM_COMMAND, ID_START_LAUNCHER, 0);
     } else {
         m_bStartupCheck = TRUE;
+        if (m_pUpdate && m_onlineProbe.IsStarted()) m_pUpdate->SetNextOnlineAnswer(m_onlineProbe.TakeAnswer());
         if (!CheckAndStartUpdate(1)) PostMessage(WM_COMMAND, ID_START_LAUNCHER, 0);
     }
+    // Nobody sees this window, so its icons and shape need not hold up the
+    // bar: they come after the start command, or while the updater answers.
+    PostMessage(WM_FINISH_MAIN_WINDOW, 0, 0);
     return TRUE;
+}
+
+BOOL CMainDlg::IsStartedByUpdater() const
+{
+    LPCSTR pszCmd = m_strCmdLine;
+    return strstr(pszCmd, "res:-1") || strstr(pszCmd, "res:1") || strstr(pszCmd, "res:0");
+}
+
+void CMainDlg::StartOnlineProbe()
+{
+    if (IsStartedByUpdater()) return;
+    m_onlineProbe.Start(m_pfnOnline ? m_pfnOnline : CUpdateCheck::DefaultOnlineCheck());
+}
+
+LRESULT CMainDlg::OnFinishMainWindow(WPARAM, LPARAM)
+{
+    ApplyIcons();
+    ApplyShape();
+    return 0;
+}
+
+void CMainDlg::ApplyIcons()
+{
+    HINSTANCE hIconModule = AfxFindResourceHandle(MAKEINTRESOURCEA(IDR_MAINFRAME), (LPCSTR)RT_GROUP_ICON);
+    m_hIcon = LoadIconA(hIconModule ? hIconModule : AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+}
+
+// A started process costs Wine's server and the machine tens of
+// milliseconds that the bar or the updater would wait for, and nothing
+// waits for the clean-up program: it starts once the bar is up, or once the
+// updater has taken over and no bar comes.
+void CMainDlg::RunCleanupProgramOnce()
+{
+    if (m_bCleanupStarted || m_bClosing) return;
+    m_bCleanupStarted = TRUE;
+    RunCleanupProgram();
 }
 
 // Creating a process costs the calling thread tens of milliseconds under
@@ -289,12 +324,14 @@ void CMainDlg::OnStartLauncher()
     if (!m_pBar || !m_pBar->CreateBar()) {
         delete m_pBar;
         m_pBar = nullptr;
+        RunCleanupProgramOnce();
         ::SetCursor(hOld);
         return;
     }
     m_login.SetBar(m_pBar);
     m_pBar->SetBarMode(-1, FALSE);
     m_pBar->SetLoginState(g_bLoggedIn, TRUE);
+    RunCleanupProgramOnce();
 
     CLauncherSettings* pSettings = CLauncherSettings::Instance();
     if (pSettings) {
@@ -510,6 +547,7 @@ LRESULT CMainDlg::OnProcessRegisterMessage(WPARAM wParam, LPARAM lParam)
         break;
     }
     if (m_pUpdate) m_nUpdateDecision = m_pUpdate->GetDecision();
+    if (m_nUpdateDecision == UPDATE_DECISION_NOW) RunCleanupProgramOnce();
     return 0;
 }
 

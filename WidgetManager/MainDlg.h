@@ -12,6 +12,7 @@
 #include "LauncherRes.h"
 #include "LoginFlow.h"
 #include "LoginState.h"
+#include "OnlineProbe.h"
 #include "UpdateCheck.h"
 #include "WclOwners.h"
 
@@ -27,6 +28,9 @@ class CXCSMRelay;
 #ifndef WM_XCSM_EVENT
 #define WM_XCSM_EVENT (WM_USER + 1005)
 #endif
+// Posted to itself at the end of OnInitDialog: what the hidden window does
+// for itself waits until the bar is up (or the updater is being asked).
+#define WM_FINISH_MAIN_WINDOW (WM_USER + 1007)
 
 // The standard installation's fixed paths of the auxiliary programs.
 #define WIPECART_PATH "C:\\Program Files\\Tarvo Navrel\\NAVREL Launcher\\Wipecart.exe"
@@ -48,6 +52,9 @@ public:
         m_pfnOnline = pfn;
         m_login.SetOnlineCheck(pfn);
     }
+    // Begins the online test of the start-up's update check, when this start
+    // is to make one; called once the seams are set, before Create.
+    void StartOnlineProbe();
 
     BOOL OnInitDialog() override;
     BOOL DestroyWindow() override;
@@ -90,6 +97,7 @@ protected:
     afx_msg void OnPaint();
     afx_msg LRESULT OnQueryDragIcon(WPARAM wParam, LPARAM lParam);
     afx_msg void OnStartLauncher();
+    afx_msg LRESULT OnFinishMainWindow(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRequestLogin(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStartLoginThread(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnBarUpdateCheck(WPARAM wParam, LPARAM lParam);
@@ -107,11 +115,14 @@ private:
     CMainDlg(const CMainDlg&) = delete;
     CMainDlg& operator=(const CMainDlg&) = delete;
 
+    BOOL IsStartedByUpdater() const;
     void RunCleanupProgram();
+    void RunCleanupProgramOnce();
     static void StartCleanupProgram();
     static DWORD WINAPI ProcCleanupThread(LPVOID pParam);
     void JoinCleanupThread();
     void ApplyShape();
+    void ApplyIcons();
     void OnNetworkEvent(LPARAM lParam);
     void OnAuthEvent(LPARAM lParam);
     void OnNetChangeEvent(LPARAM lParam);
@@ -129,4 +140,6 @@ private:
     CLoginFlow m_login;
     // Starts the clean-up program; joined before the program file is deleted.
     CScopedHandle m_cleanupThread;
+    BOOL m_bCleanupStarted;
+    COnlineProbe m_onlineProbe;
 };

@@ -29,6 +29,7 @@ CUpdateCheck::CUpdateCheck(HWND hWnd, LPCSTR pszAppDir, UINT nStartCommand)
       m_strAppDir(pszAppDir),
       m_nStartCommand(nStartCommand),
       m_pfnOnline(IsOnlineByWinInet),
+      m_nNextOnline(-1),
       m_lDecision(UPDATE_DECISION_NONE),
       m_lExpected(0),
       m_lAnswering(0),
@@ -43,6 +44,11 @@ CUpdateCheck::~CUpdateCheck()
 {
     StopThread();
     if (m_hStop) CloseHandle(m_hStop);
+}
+
+CUpdateCheck::OnlineCheck CUpdateCheck::DefaultOnlineCheck()
+{
+    return IsOnlineByWinInet;
 }
 
 UINT CUpdateCheck::GetVersionMessage()
@@ -62,7 +68,10 @@ void CUpdateCheck::StopThread()
 BOOL CUpdateCheck::CheckAndStartUpdate(int nMode)
 {
     m_bStartupCheck = nMode;
-    if (!m_pfnOnline || !m_pfnOnline()) {
+    const int nGiven = m_nNextOnline;
+    m_nNextOnline = -1;
+    const BOOL bOnline = nGiven >= 0 ? nGiven != 0 : (m_pfnOnline && m_pfnOnline());
+    if (!bOnline) {
         g_bUpdateCheckStarted = FALSE;
         return FALSE;
     }

@@ -40,6 +40,10 @@ public:
     // Seam for the online test (InternetGetConnectedState by default).
     typedef BOOL (*OnlineCheck)();
     void SetOnlineCheck(OnlineCheck pfn) { m_pfnOnline = pfn; }
+    static OnlineCheck DefaultOnlineCheck();
+    // The online test's answer, found ahead of time, for the next check
+    // only; that check then does not test again.
+    void SetNextOnlineAnswer(BOOL bOnline) { m_nNextOnline = bOnline ? 1 : 0; }
 
     // Starts a check: nMode 1 at start-up, 0 later. FALSE when offline.
     BOOL CheckAndStartUpdate(int nMode);
@@ -77,6 +81,7 @@ private:
     CString m_strAppDir;
     UINT m_nStartCommand;
     OnlineCheck m_pfnOnline;
+    int m_nNextOnline;  // -1: none given
     volatile LONG m_lDecision;
     volatile LONG m_lExpected;
     volatile LONG m_lAnswering;

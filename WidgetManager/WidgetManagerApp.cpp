@@ -95,6 +95,7 @@ BOOL CWidgetManagerApp::InitInstance()
     m_pMainDlg->SetAppDir(m_strAppDir);
     if (m_lpCmdLine) m_pMainDlg->SetCommandLine(m_lpCmdLine);
     if (m_pfnOnline) m_pMainDlg->SetOnlineCheck(m_pfnOnline);
+    m_pMainDlg->StartOnlineProbe();
     if (!m_pMainDlg->Create(CMainDlg::IDD, nullptr)) {
         delete m_pMainDlg;
         m_pMainDlg = nullptr;

@@ -65,7 +65,9 @@ TEST_F(LauncherTest, StartsHiddenRegistersWithTheManagerAndShowsTheBar)
     EXPECT_EQ("SetBarMode -1 0", bar[1]);
     EXPECT_EQ("SetLoginState 0 1", bar[2]);
 
-    // The clean-up program ran once, hidden, from the installation's place.
+    // The clean-up program ran once, hidden, from the installation's place,
+    // started after the bar.
+    ASSERT_TRUE(WaitForLine(scratch.WipecartLog(), "Wipecart.exe", 15000));
     std::vector<std::string> wipe = ReadLines(scratch.WipecartLog());
     ASSERT_EQ(1u, wipe.size());
     EXPECT_NE(std::string::npos, wipe[0].find("show=0"));

@@ -5,6 +5,7 @@
 #include "LauncherHarness.h"
 #include "LoginDialogsRes.h"
 #include "MainDlg.h"
+#include "OnlineProbe.h"
 #include "SystemTray.h"
 #include "UpdateCheck.h"
 #include "WidgetManagerApp.h"
@@ -66,6 +67,10 @@ TEST_F(LauncherUpdateTest, UpdateReadyAtStartUpHandsOverToTheUpdater)
     sprintf(expected, "cmd=%lu,1", launcher.Pid());
     EXPECT_TRUE(HasLine(scratch.RevwatchLog(), expected));
     EXPECT_FALSE(HasLine(scratch.BarTrace(), "CreateBar"));
+    // No bar came, and the clean-up program, which otherwise waits for the
+    // bar, still ran once.
+    EXPECT_TRUE(WaitForLine(scratch.WipecartLog(), "Wipecart.exe", kStartMs));
+    EXPECT_EQ(1u, ReadLines(scratch.WipecartLog()).size());
 }
 
 // The user accepts the update, but the updater is gone by then: the start of
@@ -236,6 +241,42 @@ TEST(UpdateCheck, OfflineStartsNoCheck)
     EXPECT_FALSE(check.CheckAndStartUpdate(1));
     EXPECT_FALSE(g_bUpdateCheckStarted);
     EXPECT_FALSE(check.IsAnswerExpected());
+}
+
+volatile LONG g_lOnlineAsked = 0;
+BOOL g_bSeamOnline = FALSE;
+
+BOOL CountedOnline()
+{
+    InterlockedIncrement(&g_lOnlineAsked);
+    return g_bSeamOnline;
+}
+
+// The start-up's online test runs ahead on its own thread; its answer serves
+// the one check it was found for, and later checks test again.
+TEST(UpdateCheck, OnlineAnswerFoundAheadServesOneCheck)
+{
+    for (BOOL bSeamOnline : {TRUE, FALSE}) {
+        SCOPED_TRACE(bSeamOnline);
+        g_bSeamOnline = bSeamOnline;
+        InterlockedExchange(&g_lOnlineAsked, 0);
+        COnlineProbe probe;
+        ASSERT_TRUE(probe.Start(CountedOnline));
+        EXPECT_FALSE(probe.Start(CountedOnline));  // one test per probe
+        const BOOL bAnswer = probe.TakeAnswer();
+        EXPECT_EQ(bSeamOnline, bAnswer);
+        EXPECT_FALSE(probe.IsStarted());
+        EXPECT_EQ(1, g_lOnlineAsked);
+
+        // No window: an online check starts no thread, it only answers.
+        CUpdateCheck check(nullptr, "C:\\nowhere\\", 1000);
+        check.SetOnlineCheck(CountedOnline);
+        check.SetNextOnlineAnswer(!bAnswer);
+        EXPECT_EQ(!bAnswer, check.CheckAndStartUpdate(1));
+        EXPECT_EQ(1, g_lOnlineAsked);
+        EXPECT_EQ(bSeamOnline, check.CheckAndStartUpdate(0));
+        EXPECT_EQ(2, g_lOnlineAsked);
+    }
 }
 
 TEST(UpdateCheck, AnswersAreExpectedOnlyFromAStartedUpdater)

@@ -57,7 +57,18 @@ struct Sample {
     bool ok = false;
     double seconds = 0;
     double peakMiB = 0;
+    double modules = 0;  // loaded the moment its window was seen
 };
+
+// What the process has loaded by now: read at once when its window shows,
+// this is what it loaded to show it (and perhaps a few that came just after).
+int ModuleCount(HANDLE hProcess)
+{
+    HMODULE modules[512];
+    DWORD cb = 0;
+    if (!EnumProcessModules(hProcess, modules, sizeof(modules), &cb)) return 0;
+    return (int)(cb / sizeof(HMODULE));
+}
 
 // Starts the program, waits for its window, reads its peak memory once it
 // is idle, then closes it the way a user would and waits for its end.
@@ -85,6 +96,7 @@ Sample Run(const std::string& exe, const std::string& args, const std::string& d
     s.seconds = bench::Now() - start;
     s.ok = f.found != nullptr;
     if (s.ok) {
+        s.modules = ModuleCount(pi.hProcess);
         WaitForInputIdle(pi.hProcess, 5000);
         PROCESS_MEMORY_COUNTERS pmc = {};
         pmc.cb = sizeof(pmc);
@@ -179,7 +191,7 @@ int main(int argc, char** argv)
     HWND hAnswer = CreateWindowExA(0, kMainClass, "MainDlg", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance,
                                    nullptr);
 
-    std::vector<double> minTime, minMem, res0Time, res0Mem, defTime, defMem, updaterTime;
+    std::vector<double> minTime, minMem, res0Time, res0Mem, defTime, defMem, updaterTime, minModules, res0Modules;
     int failed = 0;
     for (int r = 0; r < rounds; ++r) {
         Sample m = Run(minimal, "", BinDir(), nullptr);
@@ -195,6 +207,8 @@ int main(int argc, char** argv)
         printf("round %d: minimal %.3f s %.1f MiB, res:0 %.3f s %.1f MiB, default %.3f s %.1f MiB, updater answer %.3f s\n",
                r + 1, m.seconds, m.peakMiB, a.seconds, a.peakMiB, d.seconds, d.peakMiB, u);
         updaterTime.push_back(u);
+        minModules.push_back(m.modules);
+        res0Modules.push_back(a.modules);
         minTime.push_back(m.seconds);
         minMem.push_back(m.peakMiB);
         res0Time.push_back(a.seconds);
@@ -222,6 +236,10 @@ int main(int argc, char** argv)
     // start of another program is about the floor itself.
     bench::Row("updater's answer to the start-up check, from its start (floor: minimal program start)",
                bench::Median(updaterTime), bench::Median(minTime), "s", "-");
+    // Process start and loading decide the first row: every module loaded
+    // before the bar shows is mapped and started before it.
+    bench::Row("modules loaded when the window is first seen, res:0 (floor: minimal program)",
+               bench::Median(res0Modules), bench::Median(minModules), "DLLs", "-");
     bench::Row("peak memory of the launcher, res:0", bench::Median(res0Mem), bench::Median(minMem), "MiB",
                "ratio<=1.6");
     return 0;
