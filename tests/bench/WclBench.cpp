@@ -37,6 +37,13 @@ public:
             m_pHead = n;
         m_pTail = n;
     }
+    POSITION GetHeadPosition() const { return reinterpret_cast<POSITION>(m_pHead); }
+    void* GetNext(POSITION& rPos) const
+    {
+        Node* n = reinterpret_cast<Node*>(rPos);
+        rPos = reinterpret_cast<POSITION>(n->pNext);
+        return n->data;
+    }
     void RemoveAll()
     {
         for (Node* n = m_pHead; n;) {
@@ -53,12 +60,13 @@ private:
 };
 
 // Many small lists of a few elements each (children and attributes of a
-// tree's nodes), all alive together, then all freed.
+// tree's nodes), all alive together, walked once (so that nothing of it can
+// be left out as unused), then all freed.
 const int kLists = 400;
 const int kPerList[] = {1, 3, 2, 8, 1, 0, 5, 12, 2, 4};
 
 template <class LIST>
-double FillAndFree(volatile void*& sink)
+double FillAndFree(volatile INT_PTR& sink)
 {
     double t0 = bench::Now();
     LIST* lists = new LIST[kLists];
@@ -66,7 +74,11 @@ double FillAndFree(volatile void*& sink)
         const int n = kPerList[i % (int)(sizeof(kPerList) / sizeof(kPerList[0]))];
         for (int k = 0; k < n; ++k) lists[i].AddTail(&lists[k]);
     }
-    sink = &lists[kLists / 2];
+    INT_PTR sum = 0;
+    for (int i = 0; i < kLists; ++i) {
+        for (POSITION p = lists[i].GetHeadPosition(); p;) sum += (INT_PTR)lists[i].GetNext(p);
+    }
+    sink = sink + sum;
     delete[] lists;
     return bench::Now() - t0;
 }
@@ -80,11 +92,15 @@ std::string MakeText()
     return s;
 }
 
-// No runtime call at all, not even for the candidates.
-int PlainFind(const char* text, const char* needle)
+// No runtime call at all, not even for the candidates. Not inlined, and
+// handed its text through a volatile pointer (as strstr is below), so the
+// compiler cannot lift a search it knows to be pure out of the timing loop.
+__attribute__((noinline)) int PlainFind(const char* text, const char* needle)
 {
+    const char c0 = needle[0];
     for (const char* p = text; *p; ++p) {
-        int i = 0;
+        if (*p != c0) continue;
+        int i = 1;
         while (needle[i] && p[i] == needle[i]) ++i;
         if (!needle[i]) return (int)(p - text);
     }
@@ -96,7 +112,7 @@ int PlainFind(const char* text, const char* needle)
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? atoi(argv[1]) : 15;
-    volatile void* sink = nullptr;
+    volatile INT_PTR sink = 0;
 
     std::vector<double> ours, floor;
     for (int r = 0; r < rounds; ++r) {
@@ -109,16 +125,17 @@ int main(int argc, char** argv)
     const std::string text = MakeText();
     const CString str(text.c_str());
     const char needle[] = "<MsgType>PULL_RES_WEATHER</MsgType>";
-    const int want = PlainFind(text.c_str(), needle);
+    const char* volatile pText = text.c_str();
+    const int want = PlainFind(pText, needle);
     std::vector<double> find, plain, runtime;
     int bad = 0;
     for (int r = 0; r < rounds; ++r) {
         double t0 = bench::Now();
         for (int k = 0; k < 20; ++k) bad += str.Find(needle) != want;
         double t1 = bench::Now();
-        for (int k = 0; k < 20; ++k) bad += PlainFind(text.c_str(), needle) != want;
+        for (int k = 0; k < 20; ++k) bad += PlainFind(pText, needle) != want;
         double t2 = bench::Now();
-        for (int k = 0; k < 20; ++k) bad += strstr(text.c_str(), needle) != text.c_str() + want;
+        for (int k = 0; k < 20; ++k) bad += strstr(pText, needle) != text.c_str() + want;
         double t3 = bench::Now();
         find.push_back((t1 - t0) / 20 / (double)text.size());
         plain.push_back((t2 - t1) / 20 / (double)text.size());
