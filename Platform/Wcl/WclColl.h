@@ -5,6 +5,7 @@
 #include "WclDefs.h"
 #include "WclString.h"
 
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -84,16 +85,28 @@ class CUIntArray : public CArray<UINT, UINT> {};
 class CWordArray : public CArray<WORD, WORD> {};
 class CByteArray : public CArray<BYTE, BYTE> {};
 
+// A doubly linked list whose nodes come from blocks of nBlockSize, kept on a
+// free list for reuse: one heap allocation per block instead of one per
+// element. A node never moves, so a POSITION stays valid until its element is
+// removed. Elements are built in place when added and destroyed when removed;
+// the blocks go when the list is emptied.
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class CList {
     struct Node {
         Node* pNext;
         Node* pPrev;
-        TYPE data;
+        union {
+            TYPE data;  // alive only while the node is on the list
+        };
+        Node() {}
+        ~Node() {}
+    };
+    struct alignas(Node) Block {
+        Block* pNext;
     };
 
 public:
-    CList() {}
+    explicit CList(INT_PTR nBlockSize = 10) : m_nBlockSize(nBlockSize > 0 ? nBlockSize : 10) {}
     virtual ~CList() { RemoveAll(); }
     CList(const CList&) = delete;
     CList& operator=(const CList&) = delete;
@@ -109,54 +122,56 @@ public:
 
     TYPE RemoveHead()
     {
-        TYPE v = m_pHead->data;
+        TYPE v(std::move(m_pHead->data));
         FreeNode(m_pHead);
         return v;
     }
     TYPE RemoveTail()
     {
-        TYPE v = m_pTail->data;
+        TYPE v(std::move(m_pTail->data));
         FreeNode(m_pTail);
         return v;
     }
 
     POSITION AddHead(ARG_TYPE e)
     {
-        Node* n = new Node{m_pHead, nullptr, e};
+        Node* n = NewNode(m_pHead, nullptr, e);
         if (m_pHead)
             m_pHead->pPrev = n;
         else
             m_pTail = n;
         m_pHead = n;
-        ++m_nCount;
         return Pos(n);
     }
     POSITION AddTail(ARG_TYPE e)
     {
-        Node* n = new Node{nullptr, m_pTail, e};
+        Node* n = NewNode(nullptr, m_pTail, e);
         if (m_pTail)
             m_pTail->pNext = n;
         else
             m_pHead = n;
         m_pTail = n;
-        ++m_nCount;
         return Pos(n);
     }
+    // Counted, so that a list appended to itself doubles once instead of
+    // chasing its own growing tail.
     void AddTail(CList* pNewList)
     {
         if (!pNewList) return;
-        for (Node* n = pNewList->m_pHead; n; n = n->pNext) AddTail(n->data);
+        Node* n = pNewList->m_pHead;
+        for (INT_PTR i = pNewList->m_nCount; i > 0; --i, n = n->pNext) AddTail(n->data);
     }
     void RemoveAll()
     {
-        Node* n = m_pHead;
-        while (n) {
-            Node* next = n->pNext;
-            delete n;
-            n = next;
-        }
+        for (Node* n = m_pHead; n; n = n->pNext) n->data.~TYPE();
         m_pHead = m_pTail = nullptr;
         m_nCount = 0;
+        m_pFree = nullptr;
+        while (m_pBlocks) {
+            Block* next = m_pBlocks->pNext;
+            ::operator delete(m_pBlocks);
+            m_pBlocks = next;
+        }
     }
 
     POSITION GetHeadPosition() const { return Pos(m_pHead); }
@@ -197,26 +212,24 @@ public:
     {
         if (!pos) return AddHead(e);
         Node* at = NodeOf(pos);
-        Node* n = new Node{at, at->pPrev, e};
+        Node* n = NewNode(at, at->pPrev, e);
         if (at->pPrev)
             at->pPrev->pNext = n;
         else
             m_pHead = n;
         at->pPrev = n;
-        ++m_nCount;
         return Pos(n);
     }
     POSITION InsertAfter(POSITION pos, ARG_TYPE e)
     {
         if (!pos) return AddTail(e);
         Node* at = NodeOf(pos);
-        Node* n = new Node{at->pNext, at, e};
+        Node* n = NewNode(at->pNext, at, e);
         if (at->pNext)
             at->pNext->pPrev = n;
         else
             m_pTail = n;
         at->pNext = n;
-        ++m_nCount;
         return Pos(n);
     }
 
@@ -239,6 +252,33 @@ public:
 private:
     static POSITION Pos(Node* n) { return reinterpret_cast<POSITION>(n); }
     static Node* NodeOf(POSITION p) { return reinterpret_cast<Node*>(p); }
+
+    // The element is built before the node leaves the free list, so the
+    // value may be one of this list's own elements.
+    Node* NewNode(Node* pNext, Node* pPrev, ARG_TYPE e)
+    {
+        if (!m_pFree) GrowFreeList();
+        Node* n = m_pFree;
+        ::new (static_cast<void*>(&n->data)) TYPE(e);
+        m_pFree = n->pNext;
+        n->pNext = pNext;
+        n->pPrev = pPrev;
+        ++m_nCount;
+        return n;
+    }
+    void GrowFreeList()
+    {
+        void* raw = ::operator new(sizeof(Block) + sizeof(Node) * (size_t)m_nBlockSize);
+        Block* b = static_cast<Block*>(raw);
+        b->pNext = m_pBlocks;
+        m_pBlocks = b;
+        Node* nodes = reinterpret_cast<Node*>(b + 1);
+        for (INT_PTR i = m_nBlockSize - 1; i >= 0; --i) {
+            Node* n = ::new (static_cast<void*>(nodes + i)) Node;
+            n->pNext = m_pFree;
+            m_pFree = n;
+        }
+    }
     void FreeNode(Node* n)
     {
         if (n->pPrev)
@@ -249,18 +289,32 @@ private:
             n->pNext->pPrev = n->pPrev;
         else
             m_pTail = n->pPrev;
-        delete n;
-        --m_nCount;
+        n->data.~TYPE();
+        n->pNext = m_pFree;
+        m_pFree = n;
+        if (--m_nCount == 0) RemoveAll();  // an emptied list gives its blocks back
     }
 
     Node* m_pHead = nullptr;
     Node* m_pTail = nullptr;
     INT_PTR m_nCount = 0;
+    Node* m_pFree = nullptr;
+    Block* m_pBlocks = nullptr;
+    INT_PTR m_nBlockSize;
 };
 
-class CPtrList : public CList<void*, void*> {};
-class CObList : public CList<CObject*, CObject*> {};
-class CStringList : public CList<CString, LPCSTR> {};
+class CPtrList : public CList<void*, void*> {
+public:
+    explicit CPtrList(INT_PTR nBlockSize = 10) : CList(nBlockSize) {}
+};
+class CObList : public CList<CObject*, CObject*> {
+public:
+    explicit CObList(INT_PTR nBlockSize = 10) : CList(nBlockSize) {}
+};
+class CStringList : public CList<CString, LPCSTR> {
+public:
+    explicit CStringList(INT_PTR nBlockSize = 10) : CList(nBlockSize) {}
+};
 
 // A small associative container; insertion order is kept for iteration.
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>

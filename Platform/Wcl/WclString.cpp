@@ -32,6 +32,26 @@ bool IsLead(char c)
     return IsDBCSLeadByte((BYTE)c) != 0;
 }
 
+// The first occurrence of the needle in the NUL-terminated text, byte by byte
+// as strstr compares (a trail byte may match an ASCII byte), but in a plain
+// loop: the runtime's strstr costs several times this under Wine. Stops at
+// the first NUL, as strstr does.
+LPCSTR FindBytes(LPCSTR p, LPCSTR pszSub)
+{
+    const char c0 = pszSub[0];
+    if (c0 == '\0') return p;
+    for (;; ++p) {
+        const char c = *p;
+        if (c == c0) {
+            int i = 1;
+            while (pszSub[i] != '\0' && p[i] == pszSub[i]) ++i;
+            if (pszSub[i] == '\0') return p;
+        } else if (c == '\0') {
+            return nullptr;
+        }
+    }
+}
+
 bool InSet(char c, LPCSTR set)
 {
     return set && c != '\0' && strchr(set, c) != nullptr;
@@ -366,7 +386,7 @@ int CString::Replace(LPCSTR pszOld, LPCSTR pszNew)
     LPCSTR p = m_pchData;
     LPCSTR end = m_pchData + GetLength();
     while (p < end) {
-        LPCSTR hit = strstr(p, pszOld);
+        LPCSTR hit = FindBytes(p, pszOld);
         if (!hit) break;
         result.ConcatInPlace(p, (int)(hit - p));
         result.ConcatInPlace(pszNew, nNew);
@@ -500,7 +520,7 @@ int CString::Find(LPCSTR pszSub, int nStart) const
     int n = GetLength();
     if (nStart < 0) nStart = 0;
     if (nStart > n) return -1;
-    LPCSTR hit = strstr(m_pchData + nStart, pszSub);
+    LPCSTR hit = FindBytes(m_pchData + nStart, pszSub);
     return hit ? (int)(hit - m_pchData) : -1;
 }
 

@@ -76,6 +76,54 @@ TEST(CString, FindAndReplace)
     EXPECT_STREQ("abc", (LPCSTR)s);
 }
 
+// The search is a byte search, as the runtime's strstr is: a trail byte of a
+// double-byte character matches an ASCII needle, and the search ends at the
+// first NUL. Held against strstr itself over texts built from bytes that
+// stress both, embedded NULs and every start included.
+TEST(CString, FindMatchesTheRuntimeByteSearch)
+{
+    const char alphabet[] = {'a', 'b', 'A', '\xB0', '\x41', '\x81', '\xA1', '\0'};
+    unsigned state = 2024;
+    auto next = [&state](unsigned bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const int nLen = (int)next(14);
+        CString text;
+        LPSTR buf = text.GetBufferSetLength(nLen);
+        for (int i = 0; i < nLen; ++i) buf[i] = alphabet[next(round % 3 ? 7 : 8)];
+        char needle[6] = {};
+        const int nNeedle = (int)next(5);
+        for (int i = 0; i < nNeedle; ++i) needle[i] = alphabet[next(7)];
+        for (int nStart = -1; nStart <= nLen + 1; ++nStart) {
+            int want = -1;
+            const int from = nStart < 0 ? 0 : nStart;
+            if (from <= text.GetLength()) {
+                LPCSTR hit = strstr((LPCSTR)text + from, needle);
+                want = hit ? (int)(hit - (LPCSTR)text) : -1;
+            }
+            ASSERT_EQ(want, text.Find(needle, nStart)) << "round " << round << ", start " << nStart;
+        }
+    }
+}
+
+TEST(CString, FindAndReplaceSeeTrailBytes)
+{
+    // A double-byte character whose trail byte is an 'A' (0xB0 0x41), then an 'A'.
+    CString s("\xB0\x41" "A가");
+    EXPECT_EQ(1, s.Find("A"));
+    EXPECT_EQ(2, s.Find("A", 2));
+    EXPECT_EQ(1, s.Find("AA"));
+    EXPECT_EQ(3, s.Find("가"));
+    EXPECT_EQ(0, s.Find(""));
+    EXPECT_EQ(5, s.Find("", 5));
+    EXPECT_EQ(-1, s.Find("", 6));
+    EXPECT_EQ(-1, s.Find(nullptr));
+    EXPECT_EQ(2, s.Replace("A", "z"));
+    EXPECT_STREQ("\xB0z" "z가", (LPCSTR)s);
+}
+
 TEST(CString, TrimKeepsDoubleByteCharacters)
 {
     CString s("  hi \t\r\n");
