@@ -46,6 +46,9 @@ TEST(BrimpadNode, PlainPathsFindWhatXPathFinds)
         {"names compared exactly", "<r><A>1</A><a>2</a><ab>3</ab></r>", L"/r/a", L"/r"},
         {"one step", "<r>only</r>", L"/r", L"/r"},
         {"a path deeper than the tree", "<r><a>1</a></r>", L"/r/a/b/c", L"/r"},
+        {"a declaration, comments and instructions around the root",
+         "<?xml version=\"1.0\"?><!--c--><?r d?><r><a>1</a></r><!--e--><?r f?>", L"/r/a", L"/r"},
+        {"an instruction named like the step", "<r><?a d?><a>1</a><?a e?></r>", L"/r/a", L"/r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
