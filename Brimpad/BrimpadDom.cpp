@@ -203,13 +203,15 @@ bool IsPlainAbsolutePath(LPCWSTR pwszPath)
 bool CBrimpadNode::MatchesStep(LPCWSTR pwszStep, size_t nLen) const
 {
     // XPath's name test without a prefix selects an element whose qualified
-    // name is that name and which is in no namespace.
-    if (!IsElement()) return false;
+    // name is that name and which is in no namespace. The name is compared
+    // first: most nodes a path passes fail there, and only a processing
+    // instruction could share an element's name.
     CBstr name;
-    if (FAILED(m_p->get_nodeName(name.Out())) || name.Length() != nLen ||
+    if (!m_p || FAILED(m_p->get_nodeName(name.Out())) || name.Length() != nLen ||
         wcsncmp(name.Chars(), pwszStep, nLen) != 0) {
         return false;
     }
+    if (!IsElement()) return false;
     CBstr uri;
     return SUCCEEDED(m_p->get_namespaceURI(uri.Out())) && uri.Length() == 0;
 }
@@ -221,8 +223,11 @@ void CBrimpadNode::SelectPath(LPCWSTR pwszPath, bool bFirstOnly, CBrimpadNodeLis
     if (!m_p || FAILED(m_p->get_ownerDocument(&pDoc)) || !pDoc) return;
     CComPtr<IXMLDOMDocument> doc;
     doc.Attach(pDoc);
-    IXMLDOMNode* pDocNode = nullptr;
-    if (FAILED(pDoc->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&pDocNode))) || !pDocNode) return;
+    // The first step can select only an element child of the document, and
+    // the document element is its one element child.
+    IXMLDOMElement* pRoot = nullptr;
+    if (FAILED(pDoc->get_documentElement(&pRoot)) || !pRoot) return;
+    CBrimpadNode root = Adopt(pRoot);
     // Depth-first, children in order: for a path of child steps that is
     // document order, the order XPath gives.
     struct Level {
@@ -238,23 +243,26 @@ void CBrimpadNode::SelectPath(LPCWSTR pwszPath, bool bFirstOnly, CBrimpadNodeLis
     };
     size_t nLen = 0;
     LPCWSTR pwszStep = StepAt(pwszPath + 1, &nLen);
-    levels.push_back({Adopt(pDocNode).FirstChild(), pwszStep, nLen});
+    levels.push_back({root, pwszStep, nLen});
+    // What follows a node on its level; on the document's level nothing an
+    // element step can select.
+    auto Next = [&levels](const CBrimpadNode& node) { return levels.size() == 1 ? CBrimpadNode() : node.NextSibling(); };
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.node.IsNull()) {
             levels.pop_back();
-            if (!levels.empty()) levels.back().node = levels.back().node.NextSibling();
+            if (!levels.empty()) levels.back().node = Next(levels.back().node);
             continue;
         }
         if (!level.node.MatchesStep(level.pwszStep, level.nLen)) {
-            level.node = level.node.NextSibling();
+            level.node = Next(level.node);
             continue;
         }
         LPCWSTR pwszNext = level.pwszStep + level.nLen;
         if (*pwszNext == L'\0') {
             out.m_nodes.push_back(level.node);
             if (bFirstOnly) return;
-            level.node = level.node.NextSibling();
+            level.node = Next(level.node);
             continue;
         }
         pwszStep = StepAt(pwszNext + 1, &nLen);

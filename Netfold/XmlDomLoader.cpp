@@ -199,6 +199,19 @@ CString WideToAnsi(LPCWSTR pwsz, int nLength)
     if (!pwsz) return out;
     if (nLength < 0) nLength = (int)wcslen(pwsz);
     if (nLength == 0 || nLength > INT_MAX / 2) return out;
+    // Nearly every value of a reply is ASCII, which every code page the
+    // suite runs under keeps byte for byte: such a text is copied, which
+    // spares the system's conversion, the dearest part of reading a value.
+    int nAscii = 0;
+    while (nAscii < nLength && pwsz[nAscii] < 0x80) ++nAscii;
+    if (nAscii == nLength) {
+        LPSTR pOut = out.GetBufferSetLength(nLength);
+        if (out.GetLength() != nLength) return CString();
+        for (int i = 0; i < nLength; ++i) pOut[i] = (char)pwsz[i];
+        pOut[nLength] = '\0';
+        out.ReleaseBuffer(-1);
+        return out;
+    }
     // A character of a double-byte code page takes at most two bytes, so one
     // conversion into twice the length serves; only a code page with longer
     // characters needs the length asked first.

@@ -46,6 +46,9 @@ TEST(BrimpadNode, PlainPathsFindWhatXPathFinds)
         {"names compared exactly", "<r><A>1</A><a>2</a><ab>3</ab></r>", L"/r/a", L"/r"},
         {"one step", "<r>only</r>", L"/r", L"/r"},
         {"a path deeper than the tree", "<r><a>1</a></r>", L"/r/a/b/c", L"/r"},
+        {"a declaration, comments and instructions around the root",
+         "<?xml version=\"1.0\"?><!--c--><?r d?><r><a>1</a></r><!--e--><?r f?>", L"/r/a", L"/r"},
+        {"an instruction named like the step", "<r><?a d?><a>1</a><?a e?></r>", L"/r/a", L"/r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,4 +191,37 @@ TEST(BrimpadNode, AttributeIsTheDomsTextOfTheAttribute)
     EXPECT_EQ(std::string("kept"), std::string(value));
     EXPECT_EQ(-5, r.AttributeInt(L"m", -5));
     EXPECT_FALSE(CBrimpadNode(doc.Get()).Attribute(L"n", value));
+}
+
+// Every value a reader keeps goes through this conversion, ASCII ones by a
+// copy of their own: each text must come out as the system's conversion
+// gives it, ended at a U+0000 like every other text.
+TEST(WideToAnsi, GivesTheSystemsConversion)
+{
+    const struct {
+        const char* name;
+        std::wstring text;
+    } cases[] = {
+        {"ASCII", L"http://127.0.0.1/image/c101.bmp"},
+        {"control characters and DEL", std::wstring(L"a\tb\r\nc\x7f", 7)},
+        {"Korean", L"\xC624\xB298\xC758 \xC18C\xC2DD"},
+        {"ASCII then Korean", L"c101 \xC11C\xC6B8"},
+        {"just past ASCII", L"a\x80" L"b"},
+        {"a character the code page lacks", L"x\x263Ay"},
+        {"U+0000 inside ASCII", std::wstring(L"ab\0cd", 5)},
+        {"U+0000 inside Korean", std::wstring(L"\xC11C\0\xC6B8", 3)},
+        {"one character", L"Y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = (int)c.text.size();
+        char expected[256] = {0};
+        ASSERT_GT(WideCharToMultiByte(CP_ACP, 0, c.text.data(), n, expected, sizeof(expected) - 1, NULL, NULL), 0);
+        EXPECT_EQ(std::string(expected), std::string(WideToAnsi(c.text.data(), n)));
+        if (c.text.find(L'\0') == std::wstring::npos) {
+            EXPECT_EQ(std::string(expected), std::string(WideToAnsi(c.text.c_str())));
+        }
+    }
+    EXPECT_EQ(std::string(), std::string(WideToAnsi(L"", 0)));
+    EXPECT_EQ(std::string(), std::string(WideToAnsi(NULL)));
 }
