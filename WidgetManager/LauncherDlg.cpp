@@ -793,17 +793,6 @@ void CLauncherDlg::PlacePanels(const CRect& rcClient, BOOL bHorizontal, int nLen
     SavePanelSizes();
 }
 
-void CLauncherDlg::RedrawPanels()
-{
-    CHDialog* pPanels[3] = {m_pServicePanel, m_pWidgetStrip, m_pQuickRunPanel};
-    for (CHDialog* pPanel : pPanels)
-        if (pPanel && pPanel->GetSafeHwnd())
-            pPanel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    if (m_pServicePanel && m_pServicePanel->GetSafeHwnd()) m_pServicePanel->RecalcLayout();
-    if (m_pWidgetStrip && m_pWidgetStrip->GetSafeHwnd()) m_pWidgetStrip->RecalcLayout();
-    if (m_pQuickRunPanel && m_pQuickRunPanel->GetSafeHwnd()) m_pQuickRunPanel->RecalcLayout();
-}
-
 void CLauncherDlg::ApplyLayout()
 {
     if (!m_pMenuButton || !m_pMenuButton->GetSafeHwnd()) return;
