@@ -1406,10 +1406,7 @@ LRESULT CLauncherDlg::OnPerchbox(WPARAM wParam, LPARAM lParam)
         strName = pInfo->szWidgetName;
         m_pWidgetManager->Add(pInfo);
         nCount = CountReport(CONTAINER_REPORT_STARTED, strName);
-        CString strId;
-        int nStatus = 0;
-        if (m_pMain) m_pMain->GetLoginStatus(strId, nStatus);
-        m_pWidgetManager->BroadcastLoginState(nStatus != 0);
+        m_pWidgetManager->BroadcastLoginState(GetLoginStatus() != 0);
         if (strName.CompareNoCase(kXcmWidgetName) == 0) RequestXcmUsage();
         break;
     }
