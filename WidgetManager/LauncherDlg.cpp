@@ -850,12 +850,11 @@ void CLauncherDlg::ApplyLayout()
     PlacePanels(rcClient, bHorizontal, nEnd - (bHorizontal ? rcClient.left : rcClient.top));
     if (m_pMenuButton) m_pMenuButton->Invalidate(TRUE);
     if (m_pHideButton) m_pHideButton->Invalidate(TRUE);
-    CHDialog* pPanels[3] = {m_pServicePanel, m_pWidgetStrip, m_pQuickRunPanel};
-    for (CHDialog* pPanel : pPanels)
+    CBarPanelDlg* pPanels[3] = {m_pServicePanel, m_pWidgetStrip, m_pQuickRunPanel};
+    for (CBarPanelDlg* pPanel : pPanels)
         if (pPanel && pPanel->GetSafeHwnd()) pPanel->Invalidate(TRUE);
-    if (m_pServicePanel && m_pServicePanel->GetSafeHwnd()) m_pServicePanel->RecalcLayout();
-    if (m_pWidgetStrip && m_pWidgetStrip->GetSafeHwnd()) m_pWidgetStrip->RecalcLayout();
-    if (m_pQuickRunPanel && m_pQuickRunPanel->GetSafeHwnd()) m_pQuickRunPanel->RecalcLayout();
+    for (CBarPanelDlg* pPanel : pPanels)
+        if (pPanel && pPanel->GetSafeHwnd()) pPanel->RecalcLayout();
     m_bInLayout = FALSE;
 }
 
