@@ -112,6 +112,16 @@ RECT XYWH(int x, int y, int w, int h)
     return rc;
 }
 
+// A child the bar made with new: its window goes, then the object.
+template <class T>
+void DestroyChild(T*& pChild)
+{
+    if (!pChild) return;
+    if (pChild->GetSafeHwnd()) pChild->DestroyWindow();
+    delete pChild;
+    pChild = nullptr;
+}
+
 }  // namespace
 
 const UINT CLauncherDlg::s_nButtonIds[6] = {IDC_BAR_BROWSER, IDC_BAR_MENU,       IDC_BAR_HIDE,
@@ -420,10 +430,7 @@ CFloatingWnd* CLauncherDlg::GetFloatingWnd()
 
 void CLauncherDlg::DestroyButton(CHButtonEx*& pButton)
 {
-    if (!pButton) return;
-    if (pButton->GetSafeHwnd()) pButton->DestroyWindow();
-    delete pButton;
-    pButton = nullptr;
+    DestroyChild(pButton);
 }
 
 void CLauncherDlg::StopMonitorThread()
@@ -443,27 +450,11 @@ BOOL CLauncherDlg::DestroyWindow()
     m_bClosing = TRUE;
     // The floating window's threads read the panels' lists and the
     // registry: it goes first, and they end with it.
-    if (m_pFloatingWnd) {
-        if (m_pFloatingWnd->GetSafeHwnd()) m_pFloatingWnd->DestroyWindow();
-        delete m_pFloatingWnd;
-        m_pFloatingWnd = nullptr;
-    }
+    DestroyChild(m_pFloatingWnd);
     // The strip's list holds the registry: the panels go before it.
-    if (m_pWidgetStrip) {
-        if (m_pWidgetStrip->GetSafeHwnd()) m_pWidgetStrip->DestroyWindow();
-        delete m_pWidgetStrip;
-        m_pWidgetStrip = nullptr;
-    }
-    if (m_pServicePanel) {
-        if (m_pServicePanel->GetSafeHwnd()) m_pServicePanel->DestroyWindow();
-        delete m_pServicePanel;
-        m_pServicePanel = nullptr;
-    }
-    if (m_pQuickRunPanel) {
-        if (m_pQuickRunPanel->GetSafeHwnd()) m_pQuickRunPanel->DestroyWindow();
-        delete m_pQuickRunPanel;
-        m_pQuickRunPanel = nullptr;
-    }
+    DestroyChild(m_pWidgetStrip);
+    DestroyChild(m_pServicePanel);
+    DestroyChild(m_pQuickRunPanel);
     CWidgetBackdropDlg::Destroy(m_pBackdrop);
     // Its end empties ExecutingWidgets, then tells the widgets the launcher
     // is closing: what they save then is what the next start restarts.
