@@ -112,6 +112,12 @@ RECT XYWH(int x, int y, int w, int h)
     return rc;
 }
 
+// A panel's stored length, or its own when the settings hold none (0).
+int StoredLength(DWORD nStored, int nDefault)
+{
+    return nStored ? (int)nStored : nDefault;
+}
+
 // A child the bar made with new: its window goes, then the object.
 template <class T>
 void DestroyChild(T*& pChild)
@@ -315,11 +321,9 @@ void CLauncherDlg::CreateServicePanel()
         return;
     }
     // Creation sized it after its template; its lengths are the stored ones.
-    CLauncherSettings* pSettings = CLauncherSettings::Instance();
-    const int nWidth = pSettings ? (int)pSettings->m_nAppWidth : 0;
-    const int nHeight = pSettings ? (int)pSettings->m_nAppHeight : 0;
-    m_pServicePanel->m_nWidth = nWidth ? nWidth : kServiceWidth;
-    m_pServicePanel->m_nHeight = nHeight ? nHeight : kServiceHeight;
+    const CLauncherSettings* pSettings = CLauncherSettings::Instance();
+    m_pServicePanel->m_nWidth = StoredLength(pSettings ? pSettings->m_nAppWidth : 0, kServiceWidth);
+    m_pServicePanel->m_nHeight = StoredLength(pSettings ? pSettings->m_nAppHeight : 0, kServiceHeight);
 }
 
 void CLauncherDlg::CreateWidgetStrip()
@@ -333,11 +337,9 @@ void CLauncherDlg::CreateWidgetStrip()
         m_pWidgetStrip = nullptr;
         return;
     }
-    CLauncherSettings* pSettings = CLauncherSettings::Instance();
-    const int nWidth = pSettings ? (int)pSettings->m_nWidgetWidth : 0;
-    const int nHeight = pSettings ? (int)pSettings->m_nWidgetHeight : 0;
-    m_pWidgetStrip->m_nWidth = nWidth ? nWidth : kStripWidth;
-    m_pWidgetStrip->m_nHeight = nHeight ? nHeight : kStripHeight;
+    const CLauncherSettings* pSettings = CLauncherSettings::Instance();
+    m_pWidgetStrip->m_nWidth = StoredLength(pSettings ? pSettings->m_nWidgetWidth : 0, kStripWidth);
+    m_pWidgetStrip->m_nHeight = StoredLength(pSettings ? pSettings->m_nWidgetHeight : 0, kStripHeight);
 }
 
 void CLauncherDlg::CreateQuickRunPanel()
@@ -349,11 +351,9 @@ void CLauncherDlg::CreateQuickRunPanel()
         m_pQuickRunPanel = nullptr;
         return;
     }
-    CLauncherSettings* pSettings = CLauncherSettings::Instance();
-    const int nWidth = pSettings ? (int)pSettings->m_nExecWidth : 0;
-    const int nHeight = pSettings ? (int)pSettings->m_nExecHeight : 0;
-    m_pQuickRunPanel->m_nWidth = nWidth ? nWidth : kQuickRunWidth;
-    m_pQuickRunPanel->m_nHeight = nHeight ? nHeight : kQuickRunHeight;
+    const CLauncherSettings* pSettings = CLauncherSettings::Instance();
+    m_pQuickRunPanel->m_nWidth = StoredLength(pSettings ? pSettings->m_nExecWidth : 0, kQuickRunWidth);
+    m_pQuickRunPanel->m_nHeight = StoredLength(pSettings ? pSettings->m_nExecHeight : 0, kQuickRunHeight);
 }
 
 void CLauncherDlg::CreateFloatingWnd()
