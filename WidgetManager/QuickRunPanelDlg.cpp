@@ -1,7 +1,5 @@
 #include "QuickRunPanelDlg.h"
-#include "PanelMouse.h"
 
-#include "BufferedPaint.h"
 #include "HButtonEx.h"
 #include "ImageResource.h"
 #include "LauncherSettings.h"
