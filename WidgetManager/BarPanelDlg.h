@@ -40,6 +40,9 @@ public:
     // where the images stay as they are.
     static int MoreImageForEdge(int nEdge);
 
+    // Places the panel's buttons for its size and the bar's edge.
+    virtual void RecalcLayout() = 0;
+
 protected:
     // Which of the background's mouse messages go to the host.
     enum ForwardFlags {

@@ -112,6 +112,22 @@ RECT XYWH(int x, int y, int w, int h)
     return rc;
 }
 
+// A panel's stored length, or its own when the settings hold none (0).
+int StoredLength(DWORD nStored, int nDefault)
+{
+    return nStored ? (int)nStored : nDefault;
+}
+
+// A child the bar made with new: its window goes, then the object.
+template <class T>
+void DestroyChild(T*& pChild)
+{
+    if (!pChild) return;
+    if (pChild->GetSafeHwnd()) pChild->DestroyWindow();
+    delete pChild;
+    pChild = nullptr;
+}
+
 }  // namespace
 
 const UINT CLauncherDlg::s_nButtonIds[6] = {IDC_BAR_BROWSER, IDC_BAR_MENU,       IDC_BAR_HIDE,
@@ -305,11 +321,9 @@ void CLauncherDlg::CreateServicePanel()
         return;
     }
     // Creation sized it after its template; its lengths are the stored ones.
-    CLauncherSettings* pSettings = CLauncherSettings::Instance();
-    const int nWidth = pSettings ? (int)pSettings->m_nAppWidth : 0;
-    const int nHeight = pSettings ? (int)pSettings->m_nAppHeight : 0;
-    m_pServicePanel->m_nWidth = nWidth ? nWidth : kServiceWidth;
-    m_pServicePanel->m_nHeight = nHeight ? nHeight : kServiceHeight;
+    const CLauncherSettings* pSettings = CLauncherSettings::Instance();
+    m_pServicePanel->m_nWidth = StoredLength(pSettings ? pSettings->m_nAppWidth : 0, kServiceWidth);
+    m_pServicePanel->m_nHeight = StoredLength(pSettings ? pSettings->m_nAppHeight : 0, kServiceHeight);
 }
 
 void CLauncherDlg::CreateWidgetStrip()
@@ -323,11 +337,9 @@ void CLauncherDlg::CreateWidgetStrip()
         m_pWidgetStrip = nullptr;
         return;
     }
-    CLauncherSettings* pSettings = CLauncherSettings::Instance();
-    const int nWidth = pSettings ? (int)pSettings->m_nWidgetWidth : 0;
-    const int nHeight = pSettings ? (int)pSettings->m_nWidgetHeight : 0;
-    m_pWidgetStrip->m_nWidth = nWidth ? nWidth : kStripWidth;
-    m_pWidgetStrip->m_nHeight = nHeight ? nHeight : kStripHeight;
+    const CLauncherSettings* pSettings = CLauncherSettings::Instance();
+    m_pWidgetStrip->m_nWidth = StoredLength(pSettings ? pSettings->m_nWidgetWidth : 0, kStripWidth);
+    m_pWidgetStrip->m_nHeight = StoredLength(pSettings ? pSettings->m_nWidgetHeight : 0, kStripHeight);
 }
 
 void CLauncherDlg::CreateQuickRunPanel()
@@ -339,11 +351,9 @@ void CLauncherDlg::CreateQuickRunPanel()
         m_pQuickRunPanel = nullptr;
         return;
     }
-    CLauncherSettings* pSettings = CLauncherSettings::Instance();
-    const int nWidth = pSettings ? (int)pSettings->m_nExecWidth : 0;
-    const int nHeight = pSettings ? (int)pSettings->m_nExecHeight : 0;
-    m_pQuickRunPanel->m_nWidth = nWidth ? nWidth : kQuickRunWidth;
-    m_pQuickRunPanel->m_nHeight = nHeight ? nHeight : kQuickRunHeight;
+    const CLauncherSettings* pSettings = CLauncherSettings::Instance();
+    m_pQuickRunPanel->m_nWidth = StoredLength(pSettings ? pSettings->m_nExecWidth : 0, kQuickRunWidth);
+    m_pQuickRunPanel->m_nHeight = StoredLength(pSettings ? pSettings->m_nExecHeight : 0, kQuickRunHeight);
 }
 
 void CLauncherDlg::CreateFloatingWnd()
@@ -420,10 +430,7 @@ CFloatingWnd* CLauncherDlg::GetFloatingWnd()
 
 void CLauncherDlg::DestroyButton(CHButtonEx*& pButton)
 {
-    if (!pButton) return;
-    if (pButton->GetSafeHwnd()) pButton->DestroyWindow();
-    delete pButton;
-    pButton = nullptr;
+    DestroyChild(pButton);
 }
 
 void CLauncherDlg::StopMonitorThread()
@@ -443,27 +450,11 @@ BOOL CLauncherDlg::DestroyWindow()
     m_bClosing = TRUE;
     // The floating window's threads read the panels' lists and the
     // registry: it goes first, and they end with it.
-    if (m_pFloatingWnd) {
-        if (m_pFloatingWnd->GetSafeHwnd()) m_pFloatingWnd->DestroyWindow();
-        delete m_pFloatingWnd;
-        m_pFloatingWnd = nullptr;
-    }
+    DestroyChild(m_pFloatingWnd);
     // The strip's list holds the registry: the panels go before it.
-    if (m_pWidgetStrip) {
-        if (m_pWidgetStrip->GetSafeHwnd()) m_pWidgetStrip->DestroyWindow();
-        delete m_pWidgetStrip;
-        m_pWidgetStrip = nullptr;
-    }
-    if (m_pServicePanel) {
-        if (m_pServicePanel->GetSafeHwnd()) m_pServicePanel->DestroyWindow();
-        delete m_pServicePanel;
-        m_pServicePanel = nullptr;
-    }
-    if (m_pQuickRunPanel) {
-        if (m_pQuickRunPanel->GetSafeHwnd()) m_pQuickRunPanel->DestroyWindow();
-        delete m_pQuickRunPanel;
-        m_pQuickRunPanel = nullptr;
-    }
+    DestroyChild(m_pWidgetStrip);
+    DestroyChild(m_pServicePanel);
+    DestroyChild(m_pQuickRunPanel);
     CWidgetBackdropDlg::Destroy(m_pBackdrop);
     // Its end empties ExecutingWidgets, then tells the widgets the launcher
     // is closing: what they save then is what the next start restarts.
@@ -793,17 +784,6 @@ void CLauncherDlg::PlacePanels(const CRect& rcClient, BOOL bHorizontal, int nLen
     SavePanelSizes();
 }
 
-void CLauncherDlg::RedrawPanels()
-{
-    CHDialog* pPanels[3] = {m_pServicePanel, m_pWidgetStrip, m_pQuickRunPanel};
-    for (CHDialog* pPanel : pPanels)
-        if (pPanel && pPanel->GetSafeHwnd())
-            pPanel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    if (m_pServicePanel && m_pServicePanel->GetSafeHwnd()) m_pServicePanel->RecalcLayout();
-    if (m_pWidgetStrip && m_pWidgetStrip->GetSafeHwnd()) m_pWidgetStrip->RecalcLayout();
-    if (m_pQuickRunPanel && m_pQuickRunPanel->GetSafeHwnd()) m_pQuickRunPanel->RecalcLayout();
-}
-
 void CLauncherDlg::ApplyLayout()
 {
     if (!m_pMenuButton || !m_pMenuButton->GetSafeHwnd()) return;
@@ -861,12 +841,11 @@ void CLauncherDlg::ApplyLayout()
     PlacePanels(rcClient, bHorizontal, nEnd - (bHorizontal ? rcClient.left : rcClient.top));
     if (m_pMenuButton) m_pMenuButton->Invalidate(TRUE);
     if (m_pHideButton) m_pHideButton->Invalidate(TRUE);
-    CHDialog* pPanels[3] = {m_pServicePanel, m_pWidgetStrip, m_pQuickRunPanel};
-    for (CHDialog* pPanel : pPanels)
+    CBarPanelDlg* pPanels[3] = {m_pServicePanel, m_pWidgetStrip, m_pQuickRunPanel};
+    for (CBarPanelDlg* pPanel : pPanels)
         if (pPanel && pPanel->GetSafeHwnd()) pPanel->Invalidate(TRUE);
-    if (m_pServicePanel && m_pServicePanel->GetSafeHwnd()) m_pServicePanel->RecalcLayout();
-    if (m_pWidgetStrip && m_pWidgetStrip->GetSafeHwnd()) m_pWidgetStrip->RecalcLayout();
-    if (m_pQuickRunPanel && m_pQuickRunPanel->GetSafeHwnd()) m_pQuickRunPanel->RecalcLayout();
+    for (CBarPanelDlg* pPanel : pPanels)
+        if (pPanel && pPanel->GetSafeHwnd()) pPanel->RecalcLayout();
     m_bInLayout = FALSE;
 }
 
@@ -1417,10 +1396,7 @@ LRESULT CLauncherDlg::OnPerchbox(WPARAM wParam, LPARAM lParam)
         strName = pInfo->szWidgetName;
         m_pWidgetManager->Add(pInfo);
         nCount = CountReport(CONTAINER_REPORT_STARTED, strName);
-        CString strId;
-        int nStatus = 0;
-        if (m_pMain) m_pMain->GetLoginStatus(strId, nStatus);
-        m_pWidgetManager->BroadcastLoginState(nStatus != 0);
+        m_pWidgetManager->BroadcastLoginState(GetLoginStatus() != 0);
         if (strName.CompareNoCase(kXcmWidgetName) == 0) RequestXcmUsage();
         break;
     }

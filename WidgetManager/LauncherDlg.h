@@ -256,7 +256,6 @@ protected:
     // Places one panel from nStart and returns where it ends (its start
     // when there is no panel: a missing panel takes no room).
     int PlacePanel(CWnd* pPanel, BOOL bHorizontal, int nStart, int nLength, int nThickness);
-    void RedrawPanels();
     void OnBrowserButton();
     void OnSettingsCommand();
     void RequestXcmUsage();

@@ -1,10 +1,7 @@
 #include "QuickRunIcons.h"
 
-#include "WclOwners.h"
-
 #include <commctrl.h>
 #include <shellapi.h>
-#include <shlobj.h>
 
 namespace {
 
@@ -56,25 +53,33 @@ BOOL CQuickRunIcons::ShortcutIconSource(LPCSTR pszLink, LPCSTR pszTarget, CStrin
     if (pFile == NULL || pIndex == NULL) return FALSE;
     *pFile = pszTarget ? pszTarget : "";
     *pIndex = 0;
-    if (pszLink && pszLink[0]) {
-        CComApartment apartment;
-        CComPtr<IShellLinkA> link;
-        CComPtr<IPersistFile> file;
-        WCHAR wszLink[MAX_PATH * 2] = {};
-        char szLocation[MAX_PATH + 1] = {};
-        int nLocation = 0;
-        if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.OutVoid())) &&
-            SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.OutVoid())) &&
-            MultiByteToWideChar(CP_ACP, 0, pszLink, -1, wszLink, MAX_PATH * 2) != 0 &&
-            SUCCEEDED(file->Load(wszLink, STGM_READ)) &&
-            link->GetIconLocation(szLocation, MAX_PATH, &nLocation) == S_OK && szLocation[0]) {
-            char szExpanded[MAX_PATH + 1] = {};
-            DWORD n = ExpandEnvironmentStringsA(szLocation, szExpanded, sizeof(szExpanded));
-            *pFile = (n > 0 && n <= sizeof(szExpanded)) ? szExpanded : szLocation;
-            *pIndex = nLocation;
-        }
+    CComApartment apartment;
+    CComPtr<IShellLinkA> link;
+    char szLocation[MAX_PATH + 1] = {};
+    int nLocation = 0;
+    if (LoadShortcut(pszLink, &link) && link->GetIconLocation(szLocation, MAX_PATH, &nLocation) == S_OK &&
+        szLocation[0]) {
+        char szExpanded[MAX_PATH + 1] = {};
+        DWORD n = ExpandEnvironmentStringsA(szLocation, szExpanded, sizeof(szExpanded));
+        *pFile = (n > 0 && n <= sizeof(szExpanded)) ? szExpanded : szLocation;
+        *pIndex = nLocation;
     }
     return !pFile->IsEmpty();
+}
+
+BOOL CQuickRunIcons::LoadShortcut(LPCSTR pszLink, CComPtr<IShellLinkA>* pLink)
+{
+    if (pszLink == NULL || pszLink[0] == '\0' || pLink == NULL) return FALSE;
+    CComPtr<IShellLinkA> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.OutVoid())))
+        return FALSE;
+    CComPtr<IPersistFile> file;
+    if (FAILED(link->QueryInterface(IID_IPersistFile, file.OutVoid()))) return FALSE;
+    WCHAR wszLink[MAX_PATH * 2] = {};
+    if (MultiByteToWideChar(CP_ACP, 0, pszLink, -1, wszLink, MAX_PATH * 2) == 0) return FALSE;
+    if (FAILED(file->Load(wszLink, STGM_READ))) return FALSE;
+    *pLink->Out() = link.Detach();
+    return TRUE;
 }
 
 BOOL CQuickRunIcons::IsProgramFile(LPCSTR pszPath)

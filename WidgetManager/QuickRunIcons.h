@@ -11,6 +11,9 @@
 // the system's application icon, as the shell does for such programs.
 #pragma once
 #include "Wcl.h"
+#include "WclOwners.h"
+
+#include <shlobj.h>
 
 #include <map>
 #include <string>
@@ -33,6 +36,9 @@ public:
     // (environment strings expanded) when it names one, else the target
     // with index 0. FALSE when the link cannot be read and there is no target.
     static BOOL ShortcutIconSource(LPCSTR pszLink, LPCSTR pszTarget, CString* pFile, int* pIndex);
+    // The shortcut file read into a shell link, inside the caller's COM
+    // apartment; FALSE when there is no such link to read.
+    static BOOL LoadShortcut(LPCSTR pszLink, CComPtr<IShellLinkA>* pLink);
     // A program file whose icons are its own resources (.exe, .com, any case).
     static BOOL IsProgramFile(LPCSTR pszPath);
 

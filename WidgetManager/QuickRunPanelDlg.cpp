@@ -1,7 +1,5 @@
 #include "QuickRunPanelDlg.h"
-#include "PanelMouse.h"
 
-#include "BufferedPaint.h"
 #include "HButtonEx.h"
 #include "ImageResource.h"
 #include "LauncherSettings.h"
@@ -301,13 +299,7 @@ CString CQuickRunPanelDlg::GetShortcutTarget(LPCSTR pszPath)
     if (pszPath == NULL || pszPath[0] == '\0') return strTarget;
     CComApartment apartment;
     CComPtr<IShellLinkA> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.OutVoid())))
-        return strTarget;
-    CComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, file.OutVoid()))) return strTarget;
-    WCHAR wszPath[MAX_PATH * 2] = {};
-    if (MultiByteToWideChar(CP_ACP, 0, pszPath, -1, wszPath, MAX_PATH * 2) == 0) return strTarget;
-    if (FAILED(file->Load(wszPath, STGM_READ))) return strTarget;
+    if (!CQuickRunIcons::LoadShortcut(pszPath, &link)) return strTarget;
     char szTarget[MAX_PATH + 1] = {};
     if (link->GetPath(szTarget, MAX_PATH, NULL, SLGP_UNCPRIORITY) == S_OK) strTarget = szTarget;
     return strTarget;

@@ -101,7 +101,7 @@ public:
     // 2 down; -1 a plain 0xECECEC square) with the small icon centred on it.
     HBITMAP MakeIconBitmap(int nKind, int nIconIndex);
 
-    void RecalcLayout();
+    void RecalcLayout() override;
     // The bar's "빠른 실행에 아이콘 추가하기": the editor does not exist yet.
     BOOL OpenEditor();
     void FillIconStrip(CSkinIconStrip* pStrip);

@@ -1,5 +1,4 @@
 #include "ServicePanelDlg.h"
-#include "PanelMouse.h"
 
 #include "BrowserStarter.h"
 #include "../Farhand/Farhand.h"

@@ -94,7 +94,7 @@ public:
 
     // Places the more button and the service buttons for the current size,
     // edge and screen height.
-    void RecalcLayout();
+    void RecalcLayout() override;
     // The bar's "서비스 관리": the management dialog does not exist yet.
     BOOL OpenManageDialog();
     // The host's WM_SETTINGCHANGE: the screen height may have changed.

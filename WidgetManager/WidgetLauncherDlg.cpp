@@ -1,7 +1,5 @@
 #include "WidgetLauncherDlg.h"
-#include "PanelMouse.h"
 
-#include "BufferedPaint.h"
 #include "HButtonEx.h"
 #include "ImageResource.h"
 #include "LauncherSettings.h"

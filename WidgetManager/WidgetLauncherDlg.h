@@ -114,7 +114,7 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // Places the strip's buttons for the current size and edge.
-    void RecalcLayout();
+    void RecalcLayout() override;
 
     // The bar's report handler: kind 1 started, any other ended. The new
     // running count, or -1 (and nothing changed) for a name not on the strip.
