@@ -175,20 +175,24 @@ struct CTagCount {
     CBrimpadNode first;
 };
 
+// Counts the node under every tag whose name it has, keeping the first.
+void CountNode(const CBrimpadNode& node, CTagCount* tags, int nTags)
+{
+    if (!node.IsElement()) return;
+    CBstr name;
+    if (FAILED(node.Get()->get_nodeName(name.Out())) || !name.Get()) return;
+    for (int i = 0; i < nTags; ++i) {
+        if (wcscmp(name.Get(), tags[i].pwszName) != 0) continue;
+        if (tags[i].nCount++ == 0) tags[i].first = node;
+    }
+}
+
 void CountDescendants(IXMLDOMNode* pRoot, CTagCount* tags, int nTags)
 {
     int nDepth = 1;
     CBrimpadNode node = CBrimpadNode(pRoot).FirstChild();
     while (!node.IsNull()) {
-        if (node.IsElement()) {
-            CBstr name;
-            if (SUCCEEDED(node.Get()->get_nodeName(name.Out())) && name.Get()) {
-                for (int i = 0; i < nTags; ++i) {
-                    if (wcscmp(name.Get(), tags[i].pwszName) != 0) continue;
-                    if (tags[i].nCount++ == 0) tags[i].first = node;
-                }
-            }
-        }
+        CountNode(node, tags, nTags);
         CBrimpadNode child = node.FirstChild();
         if (!child.IsNull()) {
             node = child;
@@ -243,13 +247,7 @@ void CountFromText(LPCSTR pszText, int nLength, IXMLDOMNode* pRoot, CTagCount* t
     }
     if (bKnown && bLook) {
         for (CBrimpadNode node = CBrimpadNode(pRoot).FirstChild(); !node.IsNull(); node = node.NextSibling()) {
-            if (!node.IsElement()) continue;
-            CBstr name;
-            if (FAILED(node.Get()->get_nodeName(name.Out())) || !name.Get()) continue;
-            for (int i = 0; i < nTags; ++i) {
-                if (wcscmp(name.Get(), tags[i].pwszName) != 0) continue;
-                if (tags[i].nCount++ == 0) tags[i].first = node;
-            }
+            CountNode(node, tags, nTags);
         }
         for (int i = 0; i < nTags; ++i) {
             if (bounds[i] != tags[i].nCount) bKnown = false;
