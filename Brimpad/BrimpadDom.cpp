@@ -80,16 +80,7 @@ bool CBrimpadNode::SingleTextValue(CBstr& out) const
         pNext->Release();
         return false;
     }
-    VARIANT v;
-    VariantInit(&v);
-    if (FAILED(child->get_nodeValue(&v)) || v.vt != VT_BSTR) {
-        VariantClear(&v);
-        return false;
-    }
-    CBstr value(v.bstrVal);
-    if (!TextKeptAsValue(value.Chars(), value.Length())) return false;
-    *out.Out() = value.Detach();
-    return true;
+    return KeptNodeValue(child.Get(), out);
 }
 
 BOOL CBrimpadNode::TextWide(CBstr& out) const

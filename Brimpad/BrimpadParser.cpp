@@ -52,25 +52,10 @@ const FactoryEntry kFactory[] = {
 const char kCdataOpen[] = "<![CDATA[";
 const char kCdataClose[] = "]]>";
 
-// The first occurrence of the needle (two bytes or more) in [p, pEnd), or
-// NULL. The runtime's strstr costs several times this on a reply of some
-// kilobytes, and the reply is searched from end to end more than once.
-LPCSTR FindBytes(LPCSTR p, LPCSTR pEnd, LPCSTR pszNeedle)
-{
-    const size_t nNeedle = strlen(pszNeedle);
-    if (pEnd - p < (ptrdiff_t)nNeedle) return nullptr;
-    const char c0 = pszNeedle[0];
-    const char c1 = pszNeedle[1];
-    for (LPCSTR pLast = pEnd - nNeedle; p <= pLast; ++p) {
-        if (p[0] == c0 && p[1] == c1 && memcmp(p + 2, pszNeedle + 2, nNeedle - 2) == 0) return p;
-    }
-    return nullptr;
-}
-
 bool Contains(const CString& text, LPCSTR pszNeedle)
 {
     LPCSTR p = text;
-    return FindBytes(p, p + text.GetLength(), pszNeedle) != nullptr;
+    return FindBytesIn(p, p + text.GetLength(), pszNeedle) != nullptr;
 }
 
 // Whether the header plainly names the weather reply. A header that names it
@@ -88,7 +73,7 @@ void DropAll(CString& text, LPCSTR pszMarker)
 {
     const int nLen = text.GetLength();
     const int nMarker = (int)strlen(pszMarker);
-    LPCSTR pszFirst = FindBytes(text, (LPCSTR)text + nLen, pszMarker);
+    LPCSTR pszFirst = FindBytesIn(text, (LPCSTR)text + nLen, pszMarker);
     if (!pszFirst) return;
     LPSTR p = text.GetBuffer(nLen);
     int nOut = (int)(pszFirst - (LPCSTR)text);
@@ -116,11 +101,11 @@ CString CutDocument(LPCSTR pszReply)
 {
     static const char kEndTag[] = "</Brimpad>";
     LPCSTR pEnd = pszReply + strlen(pszReply);
-    LPCSTR pBlank = FindBytes(pszReply, pEnd, "\r\n\r\n");
-    LPCSTR pTag = FindBytes(pszReply, pEnd, kEndTag);
+    LPCSTR pBlank = FindBytesIn(pszReply, pEnd, "\r\n\r\n");
+    LPCSTR pTag = FindBytesIn(pszReply, pEnd, kEndTag);
     if (!pBlank || !pTag) return CString(pszReply);
     LPCSTR pAfterEnd = pTag + strlen(kEndTag);
-    if (!FindBytes(pAfterEnd, pEnd, "\r\n\r\n")) return CString(pszReply);
+    if (!FindBytesIn(pAfterEnd, pEnd, "\r\n\r\n")) return CString(pszReply);
     LPCSTR pStart = pBlank + 4;
     // A blank line that only follows the end tag frames nothing.
     if (pStart > pTag) return CString(pszReply);
@@ -190,20 +175,24 @@ struct CTagCount {
     CBrimpadNode first;
 };
 
+// Counts the node under every tag whose name it has, keeping the first.
+void CountNode(const CBrimpadNode& node, CTagCount* tags, int nTags)
+{
+    if (!node.IsElement()) return;
+    CBstr name;
+    if (FAILED(node.Get()->get_nodeName(name.Out())) || !name.Get()) return;
+    for (int i = 0; i < nTags; ++i) {
+        if (wcscmp(name.Get(), tags[i].pwszName) != 0) continue;
+        if (tags[i].nCount++ == 0) tags[i].first = node;
+    }
+}
+
 void CountDescendants(IXMLDOMNode* pRoot, CTagCount* tags, int nTags)
 {
     int nDepth = 1;
     CBrimpadNode node = CBrimpadNode(pRoot).FirstChild();
     while (!node.IsNull()) {
-        if (node.IsElement()) {
-            CBstr name;
-            if (SUCCEEDED(node.Get()->get_nodeName(name.Out())) && name.Get()) {
-                for (int i = 0; i < nTags; ++i) {
-                    if (wcscmp(name.Get(), tags[i].pwszName) != 0) continue;
-                    if (tags[i].nCount++ == 0) tags[i].first = node;
-                }
-            }
-        }
+        CountNode(node, tags, nTags);
         CBrimpadNode child = node.FirstChild();
         if (!child.IsNull()) {
             node = child;
@@ -234,7 +223,7 @@ int CountStartTags(LPCSTR pszText, LPCSTR pEnd, LPCSTR pszTag)
 {
     const size_t nLen = strlen(pszTag);
     int nCount = 0;
-    for (LPCSTR p = FindBytes(pszText, pEnd, pszTag); p; p = FindBytes(p + nLen, pEnd, pszTag)) {
+    for (LPCSTR p = FindBytesIn(pszText, pEnd, pszTag); p; p = FindBytesIn(p + nLen, pEnd, pszTag)) {
         const char c = p[nLen];
         if (c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n') ++nCount;
     }
@@ -258,13 +247,7 @@ void CountFromText(LPCSTR pszText, int nLength, IXMLDOMNode* pRoot, CTagCount* t
     }
     if (bKnown && bLook) {
         for (CBrimpadNode node = CBrimpadNode(pRoot).FirstChild(); !node.IsNull(); node = node.NextSibling()) {
-            if (!node.IsElement()) continue;
-            CBstr name;
-            if (FAILED(node.Get()->get_nodeName(name.Out())) || !name.Get()) continue;
-            for (int i = 0; i < nTags; ++i) {
-                if (wcscmp(name.Get(), tags[i].pwszName) != 0) continue;
-                if (tags[i].nCount++ == 0) tags[i].first = node;
-            }
+            CountNode(node, tags, nTags);
         }
         for (int i = 0; i < nTags; ++i) {
             if (bounds[i] != tags[i].nCount) bKnown = false;

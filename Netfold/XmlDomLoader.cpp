@@ -242,3 +242,17 @@ bool TextKeptAsValue(LPCWSTR p, UINT nLen)
     }
     return true;
 }
+
+bool KeptNodeValue(IXMLDOMNode* pNode, CBstr& out)
+{
+    VARIANT v;
+    VariantInit(&v);
+    if (FAILED(pNode->get_nodeValue(&v)) || v.vt != VT_BSTR) {
+        VariantClear(&v);
+        return false;
+    }
+    CBstr value(v.bstrVal);
+    if (!TextKeptAsValue(value.Chars(), value.Length())) return false;
+    *out.Out() = value.Detach();
+    return true;
+}

@@ -28,3 +28,8 @@ CString WideToAnsi(LPCWSTR pwsz, int nLength = -1);
 // has none of them. Reading a text node's value is much cheaper than asking
 // for the text of its element.
 bool TextKeptAsValue(LPCWSTR pwsz, UINT nLength);
+
+// The node's value (a text, CDATA section or attribute) where
+// TextKeptAsValue holds for it, which is then the node's text too; FALSE,
+// with out untouched, when the caller must ask the DOM for the text.
+bool KeptNodeValue(IXMLDOMNode* pNode, CBstr& out);

@@ -16,18 +16,7 @@ CString ToAnsi(BSTR b)
 // rules cannot change it (one call, no walk), else the DOM's text.
 void NodeText(IXMLDOMNode* pNode, CBstr& out)
 {
-    VARIANT v;
-    VariantInit(&v);
-    if (SUCCEEDED(pNode->get_nodeValue(&v)) && v.vt == VT_BSTR) {
-        CBstr value(v.bstrVal);
-        if (TextKeptAsValue(value.Chars(), value.Length())) {
-            *out.Out() = value.Detach();
-            return;
-        }
-    } else {
-        VariantClear(&v);
-    }
-    pNode->get_text(out.Out());
+    if (!KeptNodeValue(pNode, out)) pNode->get_text(out.Out());
 }
 
 bool CopyAttributes(IXMLDOMNode* pDom, CXmlNode* pNode)

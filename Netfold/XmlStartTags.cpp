@@ -4,16 +4,6 @@
 
 namespace {
 
-// The first occurrence of the marker at or after p, or NULL.
-LPCSTR FindMarker(LPCSTR p, LPCSTR pEnd, LPCSTR pszMarker)
-{
-    const size_t n = strlen(pszMarker);
-    for (; pEnd - p >= (ptrdiff_t)n; ++p) {
-        if (*p == pszMarker[0] && memcmp(p, pszMarker, n) == 0) return p;
-    }
-    return nullptr;
-}
-
 bool StartsWith(LPCSTR p, LPCSTR pEnd, LPCSTR pszPrefix)
 {
     const size_t n = strlen(pszPrefix);
@@ -43,15 +33,15 @@ bool CXmlStartTags::Scan(LPCSTR pszText, int nLength)
         if (!p) break;
         LPCSTR pClose = nullptr;
         if (StartsWith(p, pEnd, "<!--")) {
-            pClose = FindMarker(p + 4, pEnd, "-->");
+            pClose = FindBytesIn(p + 4, pEnd, "-->");
             if (!pClose) return false;
             p = pClose + 3;
         } else if (StartsWith(p, pEnd, "<![CDATA[")) {
-            pClose = FindMarker(p + 9, pEnd, "]]>");
+            pClose = FindBytesIn(p + 9, pEnd, "]]>");
             if (!pClose) return false;
             p = pClose + 3;
         } else if (StartsWith(p, pEnd, "<?")) {
-            pClose = FindMarker(p + 2, pEnd, "?>");
+            pClose = FindBytesIn(p + 2, pEnd, "?>");
             if (!pClose) return false;
             p = pClose + 2;
         } else if (StartsWith(p, pEnd, "<!")) {

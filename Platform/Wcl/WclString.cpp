@@ -514,6 +514,22 @@ int CString::Find(char ch, int nStart) const
     return -1;
 }
 
+LPCSTR FindBytesIn(LPCSTR p, LPCSTR pEnd, LPCSTR pszNeedle)
+{
+    const size_t n = strlen(pszNeedle);
+    if (n == 0) return p <= pEnd ? p : nullptr;
+    if (pEnd - p < (ptrdiff_t)n) return nullptr;
+    // Two bytes before the rest: in markup the first alone ('<') matches often.
+    const char c0 = pszNeedle[0];
+    const char c1 = pszNeedle[1];
+    for (LPCSTR pLast = pEnd - n; p <= pLast; ++p) {
+        if (p[0] != c0) continue;
+        if (n == 1) return p;
+        if (p[1] == c1 && memcmp(p + 2, pszNeedle + 2, n - 2) == 0) return p;
+    }
+    return nullptr;
+}
+
 int CString::Find(LPCSTR pszSub, int nStart) const
 {
     if (!pszSub) return -1;

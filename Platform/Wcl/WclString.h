@@ -107,6 +107,12 @@ private:
 
 static_assert(sizeof(CString) == sizeof(void*), "CString must stay one pointer wide");
 
+// The first occurrence of the needle in [p, pEnd), byte by byte, or NULL
+// (p itself for an empty needle). The bytes may hold NULs. A plain loop: the
+// runtime's strstr costs several times this under Wine, and a reply of some
+// kilobytes is searched from end to end more than once.
+WCL_API LPCSTR FindBytesIn(LPCSTR p, LPCSTR pEnd, LPCSTR pszNeedle);
+
 WCL_API CString operator+(const CString& a, const CString& b);
 WCL_API CString operator+(const CString& a, LPCSTR b);
 WCL_API CString operator+(LPCSTR a, const CString& b);

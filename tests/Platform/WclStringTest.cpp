@@ -1,5 +1,7 @@
 #include "Wcl.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 TEST(CString, IsOnePointerWideAndStartsEmpty)
@@ -104,6 +106,32 @@ TEST(CString, FindMatchesTheRuntimeByteSearch)
                 want = hit ? (int)(hit - (LPCSTR)text) : -1;
             }
             ASSERT_EQ(want, text.Find(needle, nStart)) << "round " << round << ", start " << nStart;
+        }
+    }
+}
+
+// A range holds NULs and ends anywhere: every length of needle, from none
+// to longer than the range, against the standard library's search.
+TEST(FindBytesIn, MatchesTheStandardSearchOverRanges)
+{
+    const char alphabet[] = {'<', 'a', '\r', '\n', '\xB0', '\0'};
+    unsigned state = 7;
+    auto next = [&state](unsigned bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % bound;
+    };
+    for (int round = 0; round < 400; ++round) {
+        char text[12];
+        const int nLen = (int)next(sizeof(text) + 1);
+        for (int i = 0; i < nLen; ++i) text[i] = alphabet[next(6)];
+        char needle[6] = {};
+        const int nNeedle = (int)next(sizeof(needle));
+        for (int i = 0; i < nNeedle; ++i) needle[i] = alphabet[next(5)];
+        for (int nFrom = 0; nFrom <= nLen; ++nFrom) {
+            LPCSTR pEnd = text + nLen;
+            LPCSTR hit = std::search<LPCSTR, LPCSTR>(text + nFrom, pEnd, needle, needle + nNeedle);
+            LPCSTR want = hit == pEnd && nNeedle > 0 ? nullptr : hit;
+            ASSERT_EQ(want, FindBytesIn(text + nFrom, pEnd, needle)) << "round " << round << ", from " << nFrom;
         }
     }
 }
