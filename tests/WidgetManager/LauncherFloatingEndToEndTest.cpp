@@ -16,6 +16,7 @@
 #include "LoginTestUtil.h"
 #include "PortalClient.h"
 #include "DesktopInput.h"
+#include "InputSteps.h"
 #include "WidgetLauncherDlg.h"
 
 #include <tlhelp32.h>
@@ -27,6 +28,9 @@
 #include <memory>
 
 using namespace launchertest;
+using inputsteps::CaptureOf;
+using inputsteps::CursorNow;
+using inputsteps::SendMouseAt;
 using testsupport::PumpUntil;
 
 namespace {
@@ -104,25 +108,6 @@ int ColourPixels(HWND hWnd, const RECT& rcInWindow, COLORREF colour)
     DeleteDC(hMem);
     ReleaseDC(nullptr, hScreen);
     return n;
-}
-
-// Absolute mouse input at a screen point (flags: MOUSEEVENTF_* buttons).
-void SendMouseAt(POINT pt, DWORD flags)
-{
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = (pt.x * 65536 + w - 1) / w;
-    in.mi.dy = (pt.y * 65536 + h - 1) / h;
-    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &in, sizeof(in));
-}
-
-POINT CursorNow()
-{
-    POINT pt = {};
-    GetCursorPos(&pt);
-    return pt;
 }
 
 // A press and release at a screen point, once the cursor is there; each
@@ -461,11 +446,7 @@ TEST_F(LauncherFloating, TheBackdropVeilsTheWorkAreaKeepsItForAStripButtonAndEnd
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     const POINT empty = {(work.left + work.right) / 2, work.bottom - 40};
     const DWORD barThread = GetWindowThreadProcessId(m_bar, nullptr);
-    auto holdsMouse = [&](HWND veil) {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof(info);
-        return GetGUIThreadInfo(barThread, &info) && info.hwndCapture == veil;
-    };
+    auto holdsMouse = [&](HWND veil) { return CaptureOf(barThread) == veil; };
     auto showVeil = [&] {
         testsupport::MoveCursor(empty);
         PostMessageA(m_bar, WM_COMMAND, IDM_LAUNCHER_BACKDROP, 0);
@@ -534,11 +515,7 @@ TEST_F(LauncherFloating, DraggingTheFloatingWindowToTheLeftEdgeDocksTheBarThere)
     const POINT from = {rc.left + 100, rc.top + 60};
     ASSERT_TRUE(PumpUntil([&] { return WindowFromPoint(from) == floating; }, kWaitMs));
     const DWORD thread = GetWindowThreadProcessId(floating, nullptr);
-    auto captured = [&] {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof(info);
-        return GetGUIThreadInfo(thread, &info) && info.hwndCapture == floating;
-    };
+    auto captured = [&] { return CaptureOf(thread) == floating; };
     SendMouseAt(from, 0);
     ASSERT_TRUE(PumpUntil([&] { return CursorNow().x == from.x && CursorNow().y == from.y; }, kWaitMs));
     SendMouseAt(from, MOUSEEVENTF_LEFTDOWN);
