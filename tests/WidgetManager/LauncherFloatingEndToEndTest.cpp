@@ -17,6 +17,7 @@
 #include "PortalClient.h"
 #include "DesktopInput.h"
 #include "InputSteps.h"
+#include "LayeredShot.h"
 #include "WidgetLauncherDlg.h"
 
 #include <tlhelp32.h>
@@ -85,12 +86,7 @@ int ColourPixels(HWND hWnd, const RECT& rcInWindow, COLORREF colour)
     const int w = rcInWindow.right - rcInWindow.left, h = rcInWindow.bottom - rcInWindow.top;
     HDC hScreen = GetDC(nullptr);
     HDC hMem = CreateCompatibleDC(hScreen);
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bmi = testsupport::TopDown32(w, h);
     void* pBits = nullptr;
     HBITMAP hBmp = CreateDIBSection(hScreen, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
     int n = 0;
