@@ -20,8 +20,6 @@
 #include "LayeredShot.h"
 #include "WidgetLauncherDlg.h"
 
-#include <tlhelp32.h>
-
 #include <stdlib.h>
 #include <string.h>
 
@@ -33,6 +31,7 @@ using inputsteps::CaptureOf;
 using inputsteps::CursorNow;
 using inputsteps::SendMouseAt;
 using testsupport::PumpUntil;
+using testsupport::ThreadCount;
 
 namespace {
 
@@ -62,20 +61,6 @@ void EmptyExecutingDir()
         if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((ExecutingDir() + "\\" + fd.cFileName).c_str());
     } while (FindNextFileA(h, &fd));
     FindClose(h);
-}
-
-// Threads of that process now.
-int ThreadCount(DWORD pid)
-{
-    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snap == INVALID_HANDLE_VALUE) return -1;
-    int n = 0;
-    THREADENTRY32 te = {};
-    te.dwSize = sizeof(te);
-    for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te))
-        if (te.th32OwnerProcessID == pid) ++n;
-    CloseHandle(snap);
-    return n;
 }
 
 // Pixels of exactly that colour the screen shows in a rectangle of the
