@@ -784,11 +784,6 @@ TEST_F(LauncherWiring, BrowserButtonRunsTheBrowserOfTheSetupKeyAndNothingWithout
 {
     const char kSetupKey[] = "SOFTWARE\\Microsoft\\IE Setup\\Setup";
     testsupport::ScopedRegistryTree browserKey(HKEY_LOCAL_MACHINE, kSetupKey);
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSetupKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
-        RegDeleteValueA(key, "Path");
-        RegCloseKey(key);
-    }
     PostMessageA(m_bar, WM_COMMAND, IDC_BAR_BROWSER, 0);
 
     const std::string browserDir = testsupport::ScratchDir("wiring-browser-button");
