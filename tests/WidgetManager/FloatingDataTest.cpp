@@ -17,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <tlhelp32.h>
-
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -41,14 +39,7 @@ const char kManagerKey[] = "SOFTWARE\\Tarvo Navrel\\BrimWidget\\Manager";
 // Threads of this process now.
 int ThreadCount()
 {
-    CScopedHandle snap(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    int n = 0;
-    THREADENTRY32 te = {};
-    te.dwSize = sizeof(te);
-    for (BOOL ok = Thread32First(snap.Get(), &te); ok; ok = Thread32Next(snap.Get(), &te)) {
-        if (te.th32OwnerProcessID == GetCurrentProcessId()) ++n;
-    }
-    return n;
+    return testsupport::ThreadCount(GetCurrentProcessId());
 }
 
 // Committed private memory of the process: a reply buffer of megabytes that

@@ -160,14 +160,6 @@ TEST_F(HostileProgramTest, ForgedPointersInPostedMessagesAreDropped)
 // either protocol accepts.
 const DWORD kLargestSafeCopy = 1024u * 1024;
 
-LRESULT SendLargeCopyData(HWND target, HWND sender, ULONG_PTR kind, const std::vector<BYTE>& data, DWORD size)
-{
-    COPYDATASTRUCT cds = {kind, size, const_cast<BYTE*>(data.data())};
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(target, WM_COPYDATA, (WPARAM)sender, (LPARAM)&cds, SMTO_NORMAL, 10000, &result)) return -1;
-    return (LRESULT)result;
-}
-
 // A well-formed CHANGE_RSSI message whose level is rssi, of at least size bytes.
 std::vector<BYTE> RssiMessageOfAtLeast(size_t size, int rssi)
 {
@@ -208,7 +200,7 @@ TEST_F(HostileProgramTest, OversizeCopyDataNeitherEndsNorFoolsTheLauncher)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Each one is answered: refused, not lost in the platform.
-        EXPECT_NE(-1, SendLargeCopyData(c.target, manager.Hwnd(), c.kind, *c.data, (DWORD)c.data->size()));
+        EXPECT_NE(-1, SendCopyData(c.target, manager.Hwnd(), c.kind, c.data->data(), (DWORD)c.data->size()));
         ASSERT_TRUE(launcher.IsRunning());
     }
     ExpectStillServes(22);
@@ -219,7 +211,7 @@ TEST_F(HostileProgramTest, OversizeCopyDataNeitherEndsNorFoolsTheLauncher)
     // where the protocol puts it, not lower.
     const std::vector<BYTE> atLimit = RssiMessageOfAtLeast(XCSM_MAX_MESSAGE_BYTES - 64, 76);
     ASSERT_LE(atLimit.size(), (size_t)XCSM_MAX_MESSAGE_BYTES);
-    ASSERT_NE(-1, SendLargeCopyData(main, manager.Hwnd(), 0x401, atLimit, (DWORD)atLimit.size()));
+    ASSERT_NE(-1, SendCopyData(main, manager.Hwnd(), 0x401, atLimit.data(), (DWORD)atLimit.size()));
     EXPECT_TRUE(WaitForLine(scratch.BarTrace(), "SetRssiLevel 76 1", 10000));
 }
 

@@ -16,9 +16,9 @@
 #include "LoginTestUtil.h"
 #include "PortalClient.h"
 #include "DesktopInput.h"
+#include "InputSteps.h"
+#include "LayeredShot.h"
 #include "WidgetLauncherDlg.h"
-
-#include <tlhelp32.h>
 
 #include <stdlib.h>
 #include <string.h>
@@ -27,7 +27,11 @@
 #include <memory>
 
 using namespace launchertest;
+using inputsteps::CaptureOf;
+using inputsteps::CursorNow;
+using inputsteps::SendMouseAt;
 using testsupport::PumpUntil;
+using testsupport::ThreadCount;
 
 namespace {
 
@@ -59,20 +63,6 @@ void EmptyExecutingDir()
     FindClose(h);
 }
 
-// Threads of that process now.
-int ThreadCount(DWORD pid)
-{
-    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snap == INVALID_HANDLE_VALUE) return -1;
-    int n = 0;
-    THREADENTRY32 te = {};
-    te.dwSize = sizeof(te);
-    for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te))
-        if (te.th32OwnerProcessID == pid) ++n;
-    CloseHandle(snap);
-    return n;
-}
-
 // Pixels of exactly that colour the screen shows in a rectangle of the
 // window (window coordinates).
 int ColourPixels(HWND hWnd, const RECT& rcInWindow, COLORREF colour)
@@ -81,12 +71,7 @@ int ColourPixels(HWND hWnd, const RECT& rcInWindow, COLORREF colour)
     const int w = rcInWindow.right - rcInWindow.left, h = rcInWindow.bottom - rcInWindow.top;
     HDC hScreen = GetDC(nullptr);
     HDC hMem = CreateCompatibleDC(hScreen);
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bmi = testsupport::TopDown32(w, h);
     void* pBits = nullptr;
     HBITMAP hBmp = CreateDIBSection(hScreen, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
     int n = 0;
@@ -104,25 +89,6 @@ int ColourPixels(HWND hWnd, const RECT& rcInWindow, COLORREF colour)
     DeleteDC(hMem);
     ReleaseDC(nullptr, hScreen);
     return n;
-}
-
-// Absolute mouse input at a screen point (flags: MOUSEEVENTF_* buttons).
-void SendMouseAt(POINT pt, DWORD flags)
-{
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = (pt.x * 65536 + w - 1) / w;
-    in.mi.dy = (pt.y * 65536 + h - 1) / h;
-    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &in, sizeof(in));
-}
-
-POINT CursorNow()
-{
-    POINT pt = {};
-    GetCursorPos(&pt);
-    return pt;
 }
 
 // A press and release at a screen point, once the cursor is there; each
@@ -461,11 +427,7 @@ TEST_F(LauncherFloating, TheBackdropVeilsTheWorkAreaKeepsItForAStripButtonAndEnd
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     const POINT empty = {(work.left + work.right) / 2, work.bottom - 40};
     const DWORD barThread = GetWindowThreadProcessId(m_bar, nullptr);
-    auto holdsMouse = [&](HWND veil) {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof(info);
-        return GetGUIThreadInfo(barThread, &info) && info.hwndCapture == veil;
-    };
+    auto holdsMouse = [&](HWND veil) { return CaptureOf(barThread) == veil; };
     auto showVeil = [&] {
         testsupport::MoveCursor(empty);
         PostMessageA(m_bar, WM_COMMAND, IDM_LAUNCHER_BACKDROP, 0);
@@ -534,11 +496,7 @@ TEST_F(LauncherFloating, DraggingTheFloatingWindowToTheLeftEdgeDocksTheBarThere)
     const POINT from = {rc.left + 100, rc.top + 60};
     ASSERT_TRUE(PumpUntil([&] { return WindowFromPoint(from) == floating; }, kWaitMs));
     const DWORD thread = GetWindowThreadProcessId(floating, nullptr);
-    auto captured = [&] {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof(info);
-        return GetGUIThreadInfo(thread, &info) && info.hwndCapture == floating;
-    };
+    auto captured = [&] { return CaptureOf(thread) == floating; };
     SendMouseAt(from, 0);
     ASSERT_TRUE(PumpUntil([&] { return CursorNow().x == from.x && CursorNow().y == from.y; }, kWaitMs));
     SendMouseAt(from, MOUSEEVENTF_LEFTDOWN);

@@ -18,6 +18,7 @@
 #include "LauncherSettings.h"
 #include "LoginTestUtil.h"
 #include "DesktopInput.h"
+#include "InputSteps.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -731,13 +732,7 @@ TEST_F(LauncherPanels, StripOnTheBarWithItsMenusAndDrags)
     testsupport::SendMouse(MOUSEEVENTF_LEFTDOWN);
     // The panel handed the press on: the bar holds the mouse for its drag.
     const DWORD barThread = GetWindowThreadProcessId(m_bar, nullptr);
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            GUITHREADINFO info = {};
-            info.cbSize = sizeof(info);
-            return GetGUIThreadInfo(barThread, &info) && info.hwndCapture == m_bar;
-        },
-        kWaitMs));
+    EXPECT_TRUE(PumpUntil([&] { return inputsteps::CaptureOf(barThread) == m_bar; }, kWaitMs));
     for (int i = 1; i <= 4; ++i)
         testsupport::MoveCursor({from.x + (40 - from.x) * i / 4, from.y + (cy / 2 - from.y) * i / 4}, 50);
     testsupport::SendMouse(MOUSEEVENTF_LEFTUP);
@@ -789,11 +784,6 @@ TEST_F(LauncherWiring, BrowserButtonRunsTheBrowserOfTheSetupKeyAndNothingWithout
 {
     const char kSetupKey[] = "SOFTWARE\\Microsoft\\IE Setup\\Setup";
     testsupport::ScopedRegistryTree browserKey(HKEY_LOCAL_MACHINE, kSetupKey);
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSetupKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
-        RegDeleteValueA(key, "Path");
-        RegCloseKey(key);
-    }
     PostMessageA(m_bar, WM_COMMAND, IDC_BAR_BROWSER, 0);
 
     const std::string browserDir = testsupport::ScratchDir("wiring-browser-button");

@@ -8,6 +8,7 @@
 
 #include "HButtonEx.h"
 #include "LauncherSettings.h"
+#include "LayeredShot.h"
 #include "QuickRunDataObject.h"
 #include "QuickRunList.h"
 #include "PanelTestHost.h"
@@ -747,12 +748,7 @@ namespace {
 std::vector<DWORD> SmallIconPixels(const std::function<void(HDC, int, int)>& draw)
 {
     const int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = -cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bmi = testsupport::TopDown32(cx, cy);
     void* pBits = nullptr;
     HDC hdc = CreateCompatibleDC(nullptr);
     HBITMAP hbm = CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 #include "FatalException.h"
 
+#include <tlhelp32.h>
+
 #include <stdio.h>
 #include <string.h>
 
@@ -256,6 +258,20 @@ void PeerProcess::Stop(DWORD graceMs)
     }
     CloseHandle(m_pi.hProcess);
     m_pi = PROCESS_INFORMATION();
+}
+
+int ThreadCount(DWORD pid)
+{
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snap == INVALID_HANDLE_VALUE) return -1;
+    int n = 0;
+    THREADENTRY32 te = {};
+    te.dwSize = sizeof(te);
+    for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te)) {
+        if (te.th32OwnerProcessID == pid) ++n;
+    }
+    CloseHandle(snap);
+    return n;
 }
 
 namespace {

@@ -62,6 +62,9 @@ private:
     PROCESS_INFORMATION m_pi = {};
 };
 
+// Threads that process has now; -1 when they cannot be listed.
+int ThreadCount(DWORD pid);
+
 // Counts fatal exceptions (access violations and the like) raised anywhere in
 // this process, including the ones that the platform swallows inside a
 // window procedure. Installed for the whole test program by InstallGuard();
