@@ -186,7 +186,7 @@ TEST_F(LauncherSelfUpdate, OfferedOnceOnlineAndYesHandsOverToTheUpdater)
     EXPECT_TRUE(HasLine(m_scratch->BarTrace(), "UpdateQuestion"));
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(question, IDC_DLG_CANCEL)));
     RedrawWindow(question, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    testsupport::SaveWindowBitmap(question, "update-question.png");
+    testsupport::SaveWindowBitmap(question, "update-question-running.png");
 
     ClickYes(question);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(question); }, kWaitMs));
